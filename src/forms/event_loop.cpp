@@ -1,0 +1,76 @@
+// Runs events and ticks in order, in real or virtual time.
+#include "forms/event_loop.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace forms {
+
+void EventLoop::AddTimer(Timer& timer) {
+  timer.AttachTo(*this);
+  timers_.push_back(&timer);
+}
+
+void EventLoop::Post(std::function<void()> event) { queue_.push_back(std::move(event)); }
+
+void EventLoop::Refresh() {
+  if (painter_) painter_();
+}
+
+void EventLoop::DoEvents() {
+  if (pump_) pump_();
+  RunPending();
+}
+
+void EventLoop::RunPending() {
+  RunQueuedEvents();
+  RunDueTimers();
+}
+
+void EventLoop::RunQueuedEvents() {
+  // Only the events queued so far: one that an event queues in turn waits for the next round.
+  for (std::size_t count = queue_.size(); count > 0 && !queue_.empty() && !quit_; --count) {
+    auto event = std::move(queue_.front());
+    queue_.pop_front();
+    event();
+  }
+}
+
+void EventLoop::RunDueTimers() {
+  // Earliest due first; a timer whose handler is still running (it let events run) is not re-entered.
+  std::vector<Timer*> due;
+  for (Timer* timer : timers_) {
+    if (timer->Armed() && !timer->Running() && timer->DueMs() <= NowMs()) due.push_back(timer);
+  }
+  std::stable_sort(due.begin(), due.end(), [](const Timer* a, const Timer* b) { return a->DueMs() < b->DueMs(); });
+  for (Timer* timer : due) {
+    if (quit_) return;
+    // An earlier handler may have stopped or re-armed this one.
+    if (timer->Armed() && !timer->Running() && timer->DueMs() <= NowMs()) timer->Fire(NowMs());
+  }
+}
+
+std::optional<std::int64_t> EventLoop::NextDueMs() const {
+  std::optional<std::int64_t> next;
+  for (const Timer* timer : timers_) {
+    if (timer->Armed() && !timer->Running() && (!next || timer->DueMs() < *next)) next = timer->DueMs();
+  }
+  return next;
+}
+
+void EventLoop::AdvanceBy(std::int64_t ms) {
+  auto* clock = dynamic_cast<platform::VirtualClock*>(&clock_);
+  if (!clock) throw std::logic_error("AdvanceBy needs a virtual clock");
+  const std::int64_t target = clock->NowMs() + ms;
+  RunQueuedEvents();
+  while (!quit_) {
+    const std::optional<std::int64_t> next = NextDueMs();
+    if (!next || *next > target) break;
+    if (*next > clock->NowMs()) clock->SetNowMs(*next);
+    RunDueTimers();
+    RunQueuedEvents();
+  }
+  if (clock->NowMs() < target) clock->SetNowMs(target);
+}
+
+}  // namespace forms

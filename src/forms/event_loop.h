@@ -1,0 +1,59 @@
+// The event loop owns time: it runs input events and timer ticks on the one window thread, in real
+// time for play and in virtual time for tests, and it can paint at once and let pending events run.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "forms/timer.h"
+#include "platform/clock.h"
+
+namespace forms {
+
+class EventLoop : public TimeSource {
+ public:
+  explicit EventLoop(platform::Clock& clock) : clock_(clock) {}
+
+  std::int64_t NowMs() override { return clock_.NowMs(); }
+  platform::Clock& Clock() { return clock_; }
+
+  void AddTimer(Timer& timer);
+  // Queues an input event; it runs at the next DoEvents, AdvanceBy or turn of the host's loop.
+  void Post(std::function<void()> event);
+
+  // Paints the window now (the host installs the painter; headless runs may have none).
+  void Refresh();
+  void SetPainter(std::function<void()> painter) { painter_ = std::move(painter); }
+  // Lets the events pending at this moment run: the host's input first, then queued events and due ticks.
+  void DoEvents();
+  void SetInputPump(std::function<void()> pump) { pump_ = std::move(pump); }
+
+  // Runs queued events and every timer tick that is due now, each once.
+  void RunPending();
+  // When the next timer tick is due, if any timer is armed.
+  std::optional<std::int64_t> NextDueMs() const;
+
+  // Virtual time only: moves the clock forward by this much, running each tick when it falls due,
+  // in order, each handler to its end (a handler's own pauses move the clock further).
+  void AdvanceBy(std::int64_t ms);
+
+  // Ends the loop: the program is over.
+  void Quit() { quit_ = true; }
+  bool Quitting() const { return quit_; }
+
+ private:
+  void RunQueuedEvents();
+  void RunDueTimers();
+
+  platform::Clock& clock_;
+  std::vector<Timer*> timers_;
+  std::deque<std::function<void()>> queue_;
+  std::function<void()> painter_;
+  std::function<void()> pump_;
+  bool quit_ = false;
+};
+
+}  // namespace forms

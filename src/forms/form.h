@@ -1,0 +1,45 @@
+// A top-level window: a container with a title, a background picture, an icon and an outer height in
+// twips, and the load and unload events through which the game starts and may refuse to close.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "forms/widget.h"
+
+namespace forms {
+
+// 15 twips make one pixel at the design resolution.
+inline constexpr int TwipsPerPixel = 15;
+constexpr int Px(int twips) { return twips / TwipsPerPixel; }
+
+class Form : public Container {
+ public:
+  explicit Form(std::string name) : Name(std::move(name)) {}
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  // The client area: the design's width, and the outer height less the title bar and borders (25 pixels).
+  static constexpr int FramePixels = 25;
+  int ClientWidth() const { return Width / TwipsPerPixel; }
+  int ClientHeight() const { return Height / TwipsPerPixel - FramePixels; }
+
+  std::string Name;
+  std::string Caption;
+  int Width = 7200;   // twips, the client area's width
+  int Height = 7410;  // twips, the outer height
+  forms::Picture Picture;
+  Color BackColor = SystemColors::ButtonFace;
+  std::shared_ptr<const ImageData> Icon;
+
+  std::function<void()> Load;
+  // Raised when the window is about to close; setting Cancel to anything but 0 keeps it open.
+  std::function<void(std::int16_t& Cancel)> Unload;
+  bool Closed = false;
+};
+
+// Asks the form to close through its unload handler; answers whether it closed.
+bool CloseForm(Form& form);
+
+}  // namespace forms

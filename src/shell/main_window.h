@@ -1,0 +1,19 @@
+// The main window's design: every widget's place, look and stacking, and the maker's addresses.
+#pragma once
+
+#include <string>
+
+#include "engine/main_form.h"
+
+namespace shell {
+
+// The maker's home page and contact address, fixed when the program is built.
+std::string HomePageAddress();
+std::string ContactEmail();
+// The home page as the links strip shows it: without the scheme and the trailing slash.
+std::string HomePageLabel(const std::string& address);
+
+// Gives every widget of the window its design values and puts them into their containers, front first.
+void DesignMainForm(MainForm& form);
+
+}  // namespace shell
