@@ -1,0 +1,50 @@
+// Wires the match to the window design and the virtual clock the way the game's shell does.
+#include "support/engine_harness.h"
+
+#include "shell/main_window.h"
+
+namespace testing_support {
+
+EngineHarness::EngineHarness() {
+  shell::DesignMainForm(form);
+  loop.AddTimer(form.Timer1);
+  loop.AddTimer(form.Timer2);
+  loop.AddTimer(form.Timer3);
+  form.Timer1.Tag = "";
+  form.Timer1.Tick = [this] { game.AnimateLifeBars(); };
+  form.Timer2.Tick = [this] {
+    game.RunStep();
+    messages.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()});
+  };
+  for (int i = 0; i < 9; ++i) form.Action[i].Click = [this, i] { game.ChooseAction(static_cast<std::int16_t>(i)); };
+  loop.SetPainter([this] { flashes.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()}); });
+  game.MessageDelay = 1000;
+  // Full lives, as a level starts, for tests that resolve a single blow.
+  form.PlayerLife.Tag = "177";
+  form.MorvaneLife.Tag = "177";
+  // Morvane's patterns are fixed here so that a test knows the attack it meets; a test may set its own.
+  game.AttackPattern = {"", "212121212121", "12321121323112", "2134234131442413",
+                        "41525242234125412354", "2513426234152653652421463"};
+  game.PatternPos = {0, 1, 1, 1, 1, 1};
+}
+
+void EngineHarness::StartFightWith(std::int16_t level, std::int16_t firstSide) {
+  game.StartLevel(level);
+  random.Queue(firstSide == 1 ? 0.0f : 0.75f);
+  const std::int16_t wanted = firstSide;
+  for (int ms = 0; ms < 5000 && game.TurnState != wanted; ms += 10) loop.AdvanceBy(10);
+  messages.clear();
+  flashes.clear();
+  host.cues.clear();
+}
+
+void EngineHarness::RunPendingStep() {
+  if (form.Timer2.Enabled()) loop.AdvanceBy(form.Timer2.DueMs() - clock.NowMs());
+}
+
+void EngineHarness::Click(int index) {
+  forms::DeliverClick(form.Action[static_cast<std::size_t>(index)]);
+  messages.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()});
+}
+
+}  // namespace testing_support

@@ -1,0 +1,281 @@
+// The turn engine driven through the real timers: the step chain, its delays, the click gates, the power
+// move's double attack, Recovery's refusal, Dodge, and levels fought to their decision.
+#include <gtest/gtest.h>
+
+#include "support/engine_harness.h"
+
+namespace {
+
+using testing_support::EngineHarness;
+using testing_support::FlashGrey;
+using testing_support::LightBlue;
+using testing_support::LightRed;
+using testing_support::White;
+
+constexpr int Dodge = 0, Punch = 1, PowerPunch = 2, Recovery = 3, Kick = 4, PowerKick = 5;
+
+TEST(TurnEngine, AKickTakesTheTypicalRoadStepByStep) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  ASSERT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
+  EXPECT_EQ(h.MessageColor(), LightBlue);
+
+  const std::int64_t clickAt = h.clock.NowMs();
+  h.Click(Kick);
+  EXPECT_EQ(h.host.cues, (std::vector<std::int16_t>{3}));
+  EXPECT_EQ(h.Message(), "-=-=- KICK -=-=-");
+  EXPECT_EQ(h.MessageColor(), LightBlue);
+  EXPECT_EQ(h.form.ScoreNum.Caption, "...15");
+  EXPECT_EQ(h.game.TurnState, 3);
+  EXPECT_EQ(h.PendingStep(), "PATTACK:5");
+  EXPECT_EQ(h.form.Timer2.Interval(), 1000);
+
+  h.random.Queue(0.5f);  // 6 x 0.5 + 5: 8 damage
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "You hit Morvane for 8 Damage!");
+  EXPECT_EQ(h.MorvaneLife(), 169);
+  EXPECT_EQ(h.host.cues.back(), 1);
+  EXPECT_EQ(h.PendingStep(), "PTURNOVER");
+
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "It's Morvane's Turn. Morvane Is Thinking.");
+  EXPECT_EQ(h.MessageColor(), LightRed);
+  EXPECT_EQ(h.game.TurnState, 2);
+  EXPECT_EQ(h.PendingStep(), "MPICKATTACK");
+
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "-=-=- SLAP ATTACK -=-=-");  // the first digit of the year's pattern is 2
+  EXPECT_EQ(h.form.ScoreNum.Caption, "...20");
+  EXPECT_EQ(h.host.cues.back(), 4);
+  EXPECT_EQ(h.PendingStep(), "MATTACK:2");
+
+  h.random.Queue(0.99f);  // 5 x 0.99 + 3: 7 damage
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "Morvane hits you for 7 Damage!");
+  EXPECT_EQ(h.PlayerLife(), 170);
+  EXPECT_EQ(h.host.cues.back(), 2);
+  EXPECT_EQ(h.PendingStep(), "MTURNOVER");
+
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
+  EXPECT_EQ(h.game.TurnState, 1);
+  EXPECT_EQ(h.PendingStep(), "");
+
+  // Each step runs one delay after the previous message appeared; each message waits its flash first.
+  ASSERT_EQ(h.messages.size(), 6u);
+  EXPECT_GE(h.messages[0].atMs - clickAt, 100) << "the banner waits for its flash";
+  std::int64_t previous = h.messages[0].atMs;
+  for (std::size_t i = 1; i < h.messages.size(); ++i) {
+    const std::int64_t gap = h.messages[i].atMs - previous;
+    EXPECT_GE(gap, 1100) << h.messages[i].text;
+    EXPECT_LT(gap, 1105) << h.messages[i].text;
+    previous = h.messages[i].atMs;
+  }
+  EXPECT_EQ(h.flashes.size(), 6u);
+  for (const auto& flash : h.flashes) {
+    EXPECT_EQ(flash.text, "");
+    EXPECT_EQ(flash.background, FlashGrey);
+  }
+}
+
+TEST(TurnEngine, APowerMoveIsAnsweredByTwoAttacksAndTheNextPowerMoveIsWeaker) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.Click(PowerPunch);
+  EXPECT_EQ(h.Message(), "-=-=- POWER-PUNCH -=-=-");
+  EXPECT_EQ(h.form.ScoreNum.Caption, "...10");
+  h.random.Queue(0.0f);  // the strong power move: 10
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "You hit Morvane for 10 Damage!");
+  h.RunPendingStep();  // Morvane's turn
+  h.RunPendingStep();  // first attack announced
+  EXPECT_EQ(h.PendingStep(), "MATTACK:2");
+  h.random.Queue(0.0f);
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "Morvane hits you for 3 Damage!");
+  EXPECT_EQ(h.game.LastPlayerMove, -3);
+  EXPECT_EQ(h.PendingStep(), "MGOAGAIN");
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "Morvane gets another turn!");
+  EXPECT_EQ(h.MessageColor(), LightRed);
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "-=-=- LOVE ARROW -=-=-");
+  EXPECT_EQ(h.form.ScoreNum.Caption, "...20") << "both attacks after a power move earn 5 points";
+  h.random.Queue(0.0f);
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "Morvane hits you for 2 Damage!");
+  EXPECT_EQ(h.PendingStep(), "MTURNOVER");
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
+  EXPECT_EQ(h.game.LastPlayerMove, 3);
+
+  h.Click(PowerKick);
+  h.random.Queue(0.0f);  // the weaker power move: 5
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "You hit Morvane for 5 Damage!");
+  EXPECT_EQ(h.MorvaneLife(), 177 - 10 - 5);
+}
+
+TEST(TurnEngine, NoSecondAttackWhenTheFirstLeavesThePlayerBeaten) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.form.PlayerLife.Tag = "5";
+  h.Click(PowerKick);
+  h.RunPendingStep();
+  h.RunPendingStep();
+  h.RunPendingStep();
+  h.random.Queue(0.99f);  // 7 damage: life -2
+  h.RunPendingStep();
+  EXPECT_EQ(h.PlayerLife(), -2);
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "Morvane Has DEFEATED You!!!");
+  EXPECT_EQ(h.MessageColor(), White);
+  EXPECT_EQ(h.game.TurnState, 0);
+  EXPECT_EQ(h.PendingStep(), "GAMEOVER");
+  EXPECT_EQ(h.form.Timer2.Interval(), 2000);
+}
+
+TEST(TurnEngine, RecoveryRightAfterRecoveryIsRefusedAndTheTurnComesStraightBack) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.Click(Recovery);
+  EXPECT_EQ(h.form.ScoreNum.Caption, "...-5");
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "You Recovered 0 Hit Points!") << "the first move of a level recovers nothing";
+  for (int i = 0; i < 4; ++i) h.RunPendingStep();
+  ASSERT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
+  const std::string score = h.form.ScoreNum.Caption;
+  const std::size_t cues = h.host.cues.size();
+
+  h.Click(Recovery);
+  EXPECT_EQ(h.Message(), "You Must Wait a Turn to Recover Again.");
+  EXPECT_EQ(h.MessageColor(), LightBlue);
+  EXPECT_EQ(h.form.ScoreNum.Caption, score);
+  EXPECT_EQ(h.host.cues.size(), cues + 1) << "the click cue still sounds";
+  EXPECT_EQ(h.PendingStep(), "MTURNOVER");
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
+  EXPECT_EQ(h.game.TurnState, 1);
+  h.Click(Recovery);
+  EXPECT_EQ(h.Message(), "You Must Wait a Turn to Recover Again.") << "still refused until another move";
+}
+
+TEST(TurnEngine, DodgeHandsTheTurnToMorvaneInTheSameStep) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.Click(Dodge);
+  EXPECT_EQ(h.form.ScoreNum.Caption, "....0");
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "It's Morvane's Turn. Morvane Is Thinking.");
+  EXPECT_EQ(h.PendingStep(), "MPICKATTACK");
+  EXPECT_EQ(h.host.cues, (std::vector<std::int16_t>{3})) << "a dodge makes no sound of its own";
+  h.RunPendingStep();
+  EXPECT_EQ(h.form.ScoreNum.Caption, "....0") << "no points for an attack announced after a dodge";
+}
+
+TEST(TurnEngine, MoveLabelsAnswerOnlyOnThePlayersTurnAndScreenLabelsOnlyBetweenFights) {
+  EngineHarness h;
+  h.game.StartLevel(1);
+  h.random.Queue(0.75f);  // Morvane moves first
+  h.loop.AdvanceBy(200);  // the bars are filling
+  h.host.cues.clear();
+  for (int i = 0; i <= 5; ++i) h.Click(i);
+  for (int i = 6; i <= 8; ++i) forms::DeliverClick(h.form.Action[i]);
+  EXPECT_TRUE(h.host.cues.empty());
+  EXPECT_EQ(h.game.TurnState, 0);
+  h.loop.AdvanceBy(500);
+  ASSERT_EQ(h.game.TurnState, 2);
+  for (int i = 0; i <= 8; ++i) h.game.ChooseAction(static_cast<std::int16_t>(i));
+  EXPECT_TRUE(h.host.cues.empty());
+  EXPECT_EQ(h.PendingStep(), "MPICKATTACK");
+}
+
+struct DecisionCase {
+  const char* name;
+  const char* morvaneLife;
+  const char* playerLife;
+  const char* message;
+  const char* step;
+};
+
+class Decisions : public ::testing::TestWithParam<DecisionCase> {};
+
+TEST_P(Decisions, AreMadeWhenTheTurnIsHandedOverAndArmTheirStepAtTwoDelays) {
+  const DecisionCase& c = GetParam();
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.form.MorvaneLife.Tag = c.morvaneLife;
+  h.form.PlayerLife.Tag = c.playerLife;
+  h.Click(Dodge);
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), c.message);
+  EXPECT_EQ(h.MessageColor(), White);
+  EXPECT_EQ(h.game.TurnState, 0);
+  EXPECT_EQ(h.PendingStep(), c.step);
+  EXPECT_EQ(h.form.Timer2.Interval(), 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TurnEngine, Decisions,
+    ::testing::Values(DecisionCase{"MorvaneBeaten", "2", "177", "You Have DEFEATED Morvane!!!", "GIVEBONUS"},
+                      DecisionCase{"PlayerBeaten", "177", "2", "Morvane Has DEFEATED You!!!", "GAMEOVER"},
+                      DecisionCase{"BothBeatenMorvaneFirst", "-4", "1", "You Have DEFEATED Morvane!!!", "GIVEBONUS"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TurnEngine, ALifeOfThreeIsNotBeaten) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.form.MorvaneLife.Tag = "3";
+  h.form.PlayerLife.Tag = "3";
+  h.Click(Dodge);
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "It's Morvane's Turn. Morvane Is Thinking.");
+  EXPECT_EQ(h.game.TurnState, 2);
+}
+
+TEST(TurnEngine, SlowMessagesDoubleEveryDelayAndTheDecisionStepWaitsFourSeconds) {
+  EngineHarness h;
+  h.game.MessageDelay = 2000;
+  h.StartFightWith(1, 1);
+  h.form.MorvaneLife.Tag = "1";
+  h.Click(Punch);
+  EXPECT_EQ(h.form.Timer2.Interval(), 2000);
+  h.RunPendingStep();
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "You Have DEFEATED Morvane!!!");
+  EXPECT_EQ(h.form.Timer2.Interval(), 4000);
+}
+
+TEST(TurnEngine, ABarStillMovingWhenTheLevelIsDecidedRepeatsTheDecision) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.form.MorvaneLife.Tag = "12";
+  h.form.MorvaneLife.Width = 12;
+  h.Click(Punch);
+  h.random.Queue(0.99f);  // 10 damage: life 2, the bar has 5 ticks to go
+  h.RunPendingStep();
+  h.form.Timer1.SetEnabled(false);  // hold the bar so that it is still moving at the hand-over
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "You Have DEFEATED Morvane!!!");
+  h.flashes.clear();
+  h.form.Timer1.SetEnabled(true);
+  h.loop.AdvanceBy(200);
+  EXPECT_EQ(h.form.MorvaneLife.Width, 2);
+  EXPECT_EQ(h.flashes.size(), 1u) << "the stopped bar starts the same decision once more";
+  EXPECT_EQ(h.Message(), "You Have DEFEATED Morvane!!!");
+  EXPECT_EQ(h.PendingStep(), "GIVEBONUS");
+}
+
+TEST(TurnEngine, AStepTagThatNamesNoStepDoesNothing) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.game.ScheduleStep(1000, "NOSUCHSTEP");
+  h.RunPendingStep();
+  EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
+  EXPECT_FALSE(h.form.Timer2.Enabled());
+  h.game.ScheduleStep(0, "MTURNOVER");
+  EXPECT_FALSE(h.form.Timer2.Enabled()) << "no delay arms nothing";
+  EXPECT_EQ(h.form.Timer2.Tag, "");
+}
+
+}  // namespace
