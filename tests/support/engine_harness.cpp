@@ -16,6 +16,10 @@ EngineHarness::EngineHarness() {
     game.RunStep();
     messages.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()});
   };
+  form.Unload = [this](std::int16_t& cancel) { game.Form_Unload(cancel); };
+  form.Command1.Click = [this] { game.Command1_Click(); };
+  form.Command3.Click = [this] { game.Command3_Click(); };
+  form.Command4.Click = [this] { game.Command4_Click(); };
   for (int i = 0; i < 9; ++i) form.Action[i].Click = [this, i] { game.ChooseAction(static_cast<std::int16_t>(i)); };
   loop.SetPainter([this] { flashes.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()}); });
   game.MessageDelay = 1000;
