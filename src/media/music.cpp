@@ -1,0 +1,56 @@
+// Music: the sequencer's open, play and close commands, the music file and the 60-second restart.
+#include "media/music.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace media {
+namespace {
+
+constexpr int kRestartMs = 60000;
+
+std::string UpperCase(std::string text) {
+  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+}  // namespace
+
+void Music::SelectMusic(std::int16_t track) {
+  ControlMusic("OFF");
+  const std::string file = MusicFile();
+  if (track == 0) {
+    if (files_.FileExists(file) > 0) files_.DeleteFile(file);
+    return;
+  }
+  if (musicEnabled_.Value == 0) return;
+  if (files_.FileExists(file) > 0) files_.DeleteFile(file);
+  files_.WriteResourceFile(file, track);
+  ControlMusic(file);
+  ArmRestart();
+}
+
+void Music::ControlMusic(const std::string& text) {
+  if (UpperCase(text) == "OFF") {
+    if (MusicOpen == 1 && sequencer_.SendCommand("close song") == 0) MusicOpen = 0;
+    timer3_.SetEnabled(false);
+    timer3_.SetInterval(0);
+    return;
+  }
+  if (MusicOpen == 1) ControlMusic("OFF");
+  // The answer to "open" is not needed: when it failed, "play" fails too.
+  sequencer_.SendCommand("open \"" + text + "\" type sequencer alias song");
+  if (sequencer_.SendCommand("play song") == 0) MusicOpen = 1;
+}
+
+void Music::RestartMusic() {
+  ControlMusic(MusicFile());
+  ArmRestart();
+}
+
+void Music::ArmRestart() {
+  timer3_.SetInterval(kRestartMs);
+  timer3_.SetEnabled(true);
+}
+
+}  // namespace media

@@ -1,0 +1,41 @@
+// Sound cues: the "Sound Effects?" gate and the cue-to-buffer table.
+#include "media/sound_effects.h"
+
+namespace media {
+namespace {
+
+std::vector<std::uint8_t> Copy(const platform::ResourceStore& resources, std::int16_t number) {
+  const std::span<const std::uint8_t> bytes = resources.Read("CUSTOM", number);
+  return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+void SoundEffects::LoadBuffers(const platform::ResourceStore& resources) {
+  SoundPlayerHit = Copy(resources, 10);
+  SoundMorvaneHit = Copy(resources, 11);
+  SoundClick = Copy(resources, 12);
+  SoundMorvaneAttack = Copy(resources, 13);
+}
+
+void SoundEffects::PlaySoundEffect(std::int16_t cue) {
+  if (soundEnabled_.Value == 0) return;
+  switch (cue) {
+    case 1:
+      player_.Play(SoundPlayerHit);
+      break;
+    case 2:
+      player_.Play(SoundMorvaneHit);
+      break;
+    case 3:
+      player_.Play(SoundClick);
+      break;
+    case 4:
+      player_.Play(SoundMorvaneAttack);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace media
