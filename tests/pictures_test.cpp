@@ -1,0 +1,159 @@
+// The built-in pictures, cursors and icon: each is carried by the program, decodes and has the shape the window needs.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "forms/picture.h"
+#include "forms/widget.h"
+#include "platform/embedded_files.h"
+
+namespace {
+
+forms::Picture LoadEmbedded(const std::string& name) {
+  const auto bytes = platform::FindEmbeddedFile(name);
+  return bytes.empty() ? nullptr : forms::LoadPicture(bytes);
+}
+
+double Luma(std::uint32_t rgb) {
+  return 0.299 * ((rgb >> 16) & 0xFF) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * (rgb & 0xFF);
+}
+
+struct Region {
+  double Mean = 0, Spread = 0;  // brightness 0..255 and its standard deviation
+};
+
+Region Measure(const forms::ImageData& image, int left, int top, int right, int bottom) {
+  double sum = 0, squares = 0;
+  int count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const double l = Luma(image.Pixels[static_cast<std::size_t>(y) * image.Width + x]);
+      sum += l;
+      squares += l * l;
+      ++count;
+    }
+  }
+  const double mean = sum / count;
+  return {mean, std::sqrt(squares / count - mean * mean)};
+}
+
+struct PictureCase {
+  const char* Name;
+  bool Scene;  // a level's scene, where the play-by-play line lies over the bottom rows
+};
+void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.Name; }
+
+// Test names from file names: "1996.jpg" becomes "year1996", "title.jpg" "title".
+std::string CaseName(std::string file) {
+  file = file.substr(0, file.find('.'));
+  return std::isdigit(static_cast<unsigned char>(file[0])) ? "year" + file : file;
+}
+
+class PictureTest : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureTest, IsEmbeddedAndDecodesToThePictureArea) {
+  const auto picture = LoadEmbedded(std::string("pictures/") + GetParam().Name);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width, 480);
+  EXPECT_EQ(picture->Height, 360);
+  const Region whole = Measure(*picture, 0, 0, 480, 360);
+  EXPECT_GT(whole.Spread, 20) << "a picture, not a flat fill";
+  if (GetParam().Scene) {
+    // The message line (x 16..465, y 312..344) must stay readable over a calm strip.
+    EXPECT_LT(Measure(*picture, 16, 312, 465, 344).Spread, 25);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPictures, PictureTest,
+                         ::testing::Values(PictureCase{"title.jpg", false}, PictureCase{"1996.jpg", true},
+                                           PictureCase{"1997.jpg", true}, PictureCase{"1998.jpg", true},
+                                           PictureCase{"1999.jpg", true}, PictureCase{"2000.jpg", true},
+                                           PictureCase{"gameover.jpg", false}, PictureCase{"victory.jpg", false}),
+                         [](const auto& info) { return CaseName(info.param.Name); });
+
+TEST(TitlePictureTest, MenuAndLoadingBannerAreaIsDark) {
+  const auto title = LoadEmbedded("pictures/title.jpg");
+  ASSERT_NE(title, nullptr);
+  // The buttons, the white version line and the white loading banner stand here.
+  EXPECT_LT(Measure(*title, 130, 216, 457, 340).Mean, 60);
+}
+
+enum class Px { Transparent, Black, White, Invert };
+
+Px PixelOf(const forms::CursorImage& cursor, int x, int y) {
+  const std::size_t at = static_cast<std::size_t>(y * 4 + x / 8);
+  const int bit = 0x80 >> (x % 8);
+  const bool data = cursor.Data[at] & bit, mask = cursor.Mask[at] & bit;
+  if (mask) return data ? Px::Black : Px::White;
+  return data ? Px::Invert : Px::Transparent;
+}
+
+struct Probe {
+  int X, Y;
+  Px Expected;
+  const char* What;
+};
+
+struct CursorCase {
+  const char* Name;
+  int HotX, HotY;
+  std::vector<Probe> Probes;
+};
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << c.Name; }
+
+class CursorTest : public ::testing::TestWithParam<CursorCase> {};
+
+TEST_P(CursorTest, ParsesWithItsHotSpotAndDrawing) {
+  const auto& c = GetParam();
+  const auto bytes = platform::FindEmbeddedFile(std::string("cursors/") + c.Name);
+  ASSERT_FALSE(bytes.empty());
+  const auto cursor = forms::ParseCursor({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->HotX, c.HotX);
+  EXPECT_EQ(cursor->HotY, c.HotY);
+  for (const auto& p : c.Probes)
+    EXPECT_EQ(PixelOf(*cursor, p.X, p.Y), p.Expected) << p.What << " at " << p.X << "," << p.Y;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCursors, CursorTest,
+                         ::testing::Values(CursorCase{"aim.cur",
+                                                      15,
+                                                      15,
+                                                      {{4, 15, Px::Black, "outer ring, left edge"},
+                                                       {26, 15, Px::Black, "outer ring, right edge"},
+                                                       {15, 4, Px::Black, "outer ring, top"},
+                                                       {3, 15, Px::Transparent, "outside the outer ring"},
+                                                       {9, 15, Px::White, "inner ring, left"},
+                                                       {21, 15, Px::White, "inner ring, right"},
+                                                       {13, 15, Px::Invert, "centre ring, left"},
+                                                       {15, 17, Px::Invert, "centre ring, below"},
+                                                       {15, 15, Px::Transparent, "the very centre"},
+                                                       {0, 0, Px::Transparent, "corner"}}},
+                                           CursorCase{"link.cur",
+                                                      13,
+                                                      9,
+                                                      {{13, 9, Px::Black, "fingertip"},
+                                                       {13, 12, Px::White, "index finger"},
+                                                       {1, 7, Px::Black, "envelope, left edge"},
+                                                       {5, 10, Px::White, "inside the envelope"},
+                                                       {18, 25, Px::White, "palm"},
+                                                       {0, 31, Px::Transparent, "below the envelope, left of the hand"},
+                                                       {31, 0, Px::Transparent, "right of the envelope"}}}),
+                         [](const auto& info) { return CaseName(info.param.Name); });
+
+TEST(IconTest, IsA32By32PictureOfAtMost256Colours) {
+  const auto icon = LoadEmbedded("icon/brimmock.png");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->Width, 32);
+  EXPECT_EQ(icon->Height, 32);
+  const std::set<std::uint32_t> colours(icon->Pixels.begin(), icon->Pixels.end());
+  EXPECT_LE(colours.size(), 256u);
+  EXPECT_GT(colours.size(), 4u) << "a drawing, not a blank";
+}
+
+}  // namespace
