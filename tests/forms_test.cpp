@@ -110,6 +110,20 @@ TEST(Clicks, ACheckBoxTogglesBeforeItsHandlerRunsAndDisabledWidgetsGetNothing) {
   EXPECT_EQ(seen, (std::vector<int>{0, 1}));
 }
 
+TEST(Clicks, AWidgetInsideAHiddenContainerGetsNoClick) {
+  forms::PictureBox panel("panel");
+  forms::Label label("label");
+  panel.Add(label);
+  int clicks = 0;
+  label.Click = [&] { ++clicks; };
+  panel.Visible = false;
+  forms::DeliverClick(label);
+  EXPECT_EQ(clicks, 0);
+  panel.Visible = true;
+  forms::DeliverClick(label);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(Closing, TheUnloadHandlerCanVetoClosing) {
   forms::Form form("F");
   std::int16_t answer = 1;

@@ -41,8 +41,16 @@ int Label::ActualHeight() const {
   return g_measurer->Measure(Caption, Font).second;
 }
 
+bool IsShown(const Widget& widget) {
+  for (const Widget* w = &widget; w != nullptr; w = dynamic_cast<const Widget*>(w->Parent)) {
+    if (!w->Visible) return false;
+  }
+  return true;
+}
+
 void DeliverClick(Widget& widget) {
-  if (!widget.Visible || !widget.Enabled) return;
+  // A hidden widget, or one inside a hidden container, cannot be clicked; nor can a disabled one.
+  if (!IsShown(widget) || !widget.Enabled) return;
   if (auto* box = dynamic_cast<CheckBox*>(&widget)) box->Value = box->Value ? 0 : 1;
   if (widget.Click) widget.Click();
 }

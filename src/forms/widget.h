@@ -181,6 +181,9 @@ class Image : public Widget {
   bool Stretch = true;
 };
 
+// Whether the widget and every container it lies in are visible.
+bool IsShown(const Widget& widget);
+
 // A click as the toolkit delivers it: a check box toggles first, then the click handler runs.
 void DeliverClick(Widget& widget);
 

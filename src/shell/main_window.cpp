@@ -2,6 +2,7 @@
 #include "shell/main_window.h"
 
 #include "forms/form.h"
+#include "platform/embedded_files.h"
 
 namespace shell {
 
@@ -214,6 +215,8 @@ void DesignMainForm(MainForm& f) {
   f.Caption = "Brimmock - a freeware game by Bramblewick Softworks";
   f.Width = 7200;
   f.Height = 7035 + forms::Form::FramePixels * forms::TwipsPerPixel;
+  f.Picture = forms::LoadPicture(platform::FindEmbeddedFile("pictures/title.jpg"));
+  f.Icon = forms::LoadPicture(platform::FindEmbeddedFile("icon/brimmock.png"));
 
   DesignLinksStrip(f);
   DesignPlayArea(f);

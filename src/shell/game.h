@@ -1,0 +1,70 @@
+// The whole game: the main window with its event handlers, the match, the music, the sound cues and the
+// temporary files, put together on the services of the platform it runs on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/main_form.h"
+#include "engine/morvane.h"
+#include "forms/event_loop.h"
+#include "media/music.h"
+#include "media/sound_effects.h"
+#include "media/temp_files.h"
+#include "platform/midi_sequencer.h"
+#include "platform/random.h"
+#include "platform/resource_store.h"
+#include "platform/shell_opener.h"
+#include "platform/wav_player.h"
+
+namespace shell {
+
+// The operating system's services as the game uses them.
+struct Services {
+  platform::Random& random;
+  const platform::ResourceStore& resources;
+  platform::WavPlayer& wavPlayer;
+  platform::MidiSequencer& sequencer;
+  platform::ShellOpener& shell;
+};
+
+class Game : private MorvaneHost {
+ public:
+  Game(forms::EventLoop& loop, Services services);
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Start-up and the one-time loading.
+  void StartUp();
+  void LoadAssets();
+  void Timer1_Timer();
+
+  // Settings and links.
+  void SetMessageDelay();
+  void ApplyMusicSetting();
+  void OpenInstructions();
+  int OpenHomePage();
+  int OpenMailLink();
+
+  // Switches the title area between the loading banner (true) and the title menu (false).
+  void ShowLoading(bool loading) override;
+
+  MainForm Form1;
+  media::TempFiles Files;
+  media::Music Music;
+  media::SoundEffects Sounds;
+  Morvane Match;
+
+ private:
+  void PlaySoundEffect(std::int16_t cue) override { Sounds.PlaySoundEffect(cue); }
+  void SelectMusic(std::int16_t track) override { Music.SelectMusic(track); }
+  std::string TempDir() override { return Files.TempDir; }
+  std::int16_t FileExists(const std::string& path) override { return Files.FileExists(path); }
+  void Kill(const std::string& path) override { Files.DeleteFile(path); }
+  void WireEventHandlers();
+
+  forms::EventLoop& loop_;
+  Services services_;
+};
+
+}  // namespace shell

@@ -1,0 +1,200 @@
+// The whole game as a player meets it, headless in virtual time: start-up and loading, a game played
+// from the title menu to victory, the settings, the links, and every way out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+#include "shell/main_window.h"
+#include "support/game_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::GameHarness;
+
+bool Exists(const std::string& path) { return !path.empty() && fs::exists(path); }
+
+std::vector<char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<char> Bytes(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
+  GameHarness h;
+  h.form.Load();
+  const std::string dir = h.game.Files.TempDir;
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.rfind(h.temp.Dir(), 0), 0u) << "the game's folder lies in TEMP";
+  EXPECT_EQ(h.form.Height, 5775);
+  EXPECT_TRUE(h.form.Label1.Visible);
+  EXPECT_TRUE(h.form.Label2.Visible);
+  EXPECT_FALSE(h.form.Command1.Visible);
+  EXPECT_EQ(h.form.Label2.Caption, "Loading...\rPlease Wait.");
+  EXPECT_EQ(h.form.Label1.Left, 154);
+  EXPECT_EQ(h.form.Label1.Top, 223);
+  EXPECT_EQ(h.form.LinksBox.Top, 360);
+  EXPECT_EQ(h.OpenedFiles(), (std::vector<std::string>{dir + "bmk_midi.tmp"})) << "the title music plays first";
+  EXPECT_TRUE(Exists(dir + "bmk_midi.tmp"));
+  EXPECT_FALSE(Exists(dir + "brimmock.txt")) << "the document waits for the loading";
+  ASSERT_EQ(h.random.Seeds().size(), 1u);
+  EXPECT_FLOAT_EQ(h.random.Seeds()[0], -h.clock.SecondsSinceMidnight());
+
+  testing_support::QueueOrderlyPatternDraws(h.random);
+  h.loop.AdvanceBy(99);
+  EXPECT_FALSE(Exists(dir + "brimmock.txt"));
+  h.loop.AdvanceBy(1);
+  EXPECT_TRUE(Exists(dir + "brimmock.txt"));
+  EXPECT_EQ(fs::file_size(dir + "brimmock.txt"), h.resources.Read("CUSTOM", 14).size());
+  EXPECT_EQ(h.form.Height, 6255);
+  EXPECT_EQ(std::count(h.paintedHeights.begin(), h.paintedHeights.end(), 6255), 2) << "the menu shows after";
+  EXPECT_EQ(h.paintedHeights.front(), 5775);
+  EXPECT_EQ(h.game.Match.MessageDelay, 1000);
+  EXPECT_EQ(h.game.Match.AttackPattern[1], "212121221112");
+  EXPECT_TRUE(h.form.Command1.Visible);
+  EXPECT_FALSE(h.form.Command3.Enabled) << "nothing to continue yet";
+  EXPECT_FALSE(h.form.Label1.Visible);
+  EXPECT_FALSE(h.form.Timer1.Enabled());
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(h.form.Action[i].MouseIcon, h.form.Action[0].MouseIcon) << i;
+  EXPECT_EQ(h.game.Sounds.SoundClick.size(), h.resources.Read("CUSTOM", 12).size());
+}
+
+TEST(Game, AWholeGameFromTheTitleMenuToVictoryAndOut) {
+  GameHarness h;
+  h.StartProgram();
+  const std::string dir = h.game.Files.TempDir;
+  h.Click(h.form.Command1);
+  EXPECT_EQ(h.form.Height, 7125);
+  EXPECT_EQ(h.form.ClientHeight(), 450);
+  EXPECT_FALSE(h.form.Label1.Visible) << "the banner has gone again";
+  EXPECT_TRUE(h.form.Command1.Visible) << "the menu lies behind the picture area";
+  EXPECT_EQ(h.form.WidgetAt(200, 230), &h.form.PlayArea) << "the title menu cannot be reached";
+
+  h.random.SetFallback(0.0f);
+  for (int year = 1; year <= 5; ++year) {
+    ASSERT_TRUE(h.WaitForPlayersTurn()) << "year " << year;
+    EXPECT_EQ(h.form.LevelNum.Caption, std::to_string(1995 + year));
+    EXPECT_EQ(ReadFile(h.game.Files.TempDir + "bmk_midi.tmp"), Bytes(h.resources.Read("CUSTOM", year + 1)))
+        << "each year plays its own piece";
+    h.form.MorvaneLife.Tag = "3";
+    h.Click(h.form.Action[1]);
+    for (int step = 0; step < 4; ++step) h.loop.AdvanceBy(h.form.Timer2.DueMs() - h.clock.NowMs());
+    if (year == 5) {
+      EXPECT_EQ(h.form.InfoText.Caption, "You received *350* Bonus Points!");
+    }
+  }
+  EXPECT_TRUE(h.form.Action[8].Visible);
+  EXPECT_EQ(h.game.Match.LevelStartScore, 5 * (15 + 350));
+  EXPECT_EQ(h.form.ScoreNum.Caption, ".1825");
+  EXPECT_EQ(h.OpenedFiles().size(), 7u) << "title, five years, victory";
+
+  h.Click(h.form.Action[8]);
+  EXPECT_TRUE(h.loop.Quitting());
+  EXPECT_TRUE(h.form.Closed);
+  EXPECT_FALSE(Exists(dir + "brimmock.txt"));
+  EXPECT_FALSE(Exists(dir + "bmk_midi.tmp"));
+  EXPECT_EQ(h.sequencer.commands.back(), "close song");
+}
+
+TEST(Game, ClosingTheWindowMidYearReturnsToTheTitleAndClosingThereEndsTheProgram) {
+  GameHarness h;
+  h.StartProgram();
+  const std::string dir = h.game.Files.TempDir;
+  h.Click(h.form.Command1);
+  ASSERT_TRUE(h.WaitForPlayersTurn());
+  h.Click(h.form.Action[4]);
+  EXPECT_FALSE(forms::CloseForm(h.form));
+  EXPECT_EQ(h.form.Height, 6255);
+  EXPECT_TRUE(h.form.LinksBox.Visible);
+  const std::string score = h.form.ScoreNum.Caption;
+  h.loop.AdvanceBy(5000);
+  EXPECT_EQ(h.form.MorvaneLife.Tag, "177") << "the pending step never ran";
+  EXPECT_TRUE(Exists(dir + "bmk_midi.tmp")) << "the title music plays";
+  EXPECT_TRUE(h.form.Command3.Enabled);
+
+  EXPECT_TRUE(forms::CloseForm(h.form));
+  EXPECT_FALSE(Exists(dir + "brimmock.txt"));
+  EXPECT_FALSE(Exists(dir + "bmk_midi.tmp"));
+}
+
+TEST(Game, ExitGameEndsTheProgramAndLeavesNoFile) {
+  GameHarness h;
+  h.StartProgram();
+  const std::string dir = h.game.Files.TempDir;
+  h.Click(h.form.Command4);
+  EXPECT_TRUE(h.loop.Quitting());
+  EXPECT_FALSE(Exists(dir + "brimmock.txt"));
+  EXPECT_FALSE(Exists(dir + "bmk_midi.tmp"));
+  h.game.Files.RemovePrivateDirs();
+  EXPECT_FALSE(Exists(dir)) << "the game's own folder goes too";
+}
+
+TEST(Game, TheMusicSettingStopsAndRestartsTheTitlePiece) {
+  GameHarness h;
+  h.StartProgram();
+  const std::string dir = h.game.Files.TempDir;
+  const std::size_t cuesBefore = h.wavPlayer.played.size();
+  h.Click(h.form.MusicEnabled);
+  EXPECT_EQ(h.form.MusicEnabled.Value, 0);
+  EXPECT_EQ(h.wavPlayer.played.size(), cuesBefore + 1) << "the click cue";
+  EXPECT_EQ(h.sequencer.commands.back(), "close song");
+  EXPECT_FALSE(Exists(dir + "bmk_midi.tmp"));
+  EXPECT_FALSE(h.form.Timer3.Enabled());
+
+  h.Click(h.form.Command1);
+  EXPECT_FALSE(Exists(dir + "bmk_midi.tmp")) << "no music in the years while it is off";
+  forms::CloseForm(h.form);
+  h.Click(h.form.MusicEnabled);
+  EXPECT_EQ(h.OpenedFiles().size(), 2u);
+  EXPECT_EQ(h.sequencer.commands.back(), "play song");
+  EXPECT_TRUE(h.form.Timer3.Enabled());
+  EXPECT_EQ(h.form.Timer3.Interval(), 60000);
+}
+
+TEST(Game, SlowMessagesAndSilentCues) {
+  GameHarness h;
+  h.StartProgram();
+  h.Click(h.form.FastMessage);
+  EXPECT_EQ(h.game.Match.MessageDelay, 2000);
+  const std::size_t cues = h.wavPlayer.played.size();
+  h.Click(h.form.SoundEnabled);
+  EXPECT_EQ(h.wavPlayer.played.size(), cues) << "the sound box itself plays no cue";
+  h.Click(h.form.Command1);
+  ASSERT_TRUE(h.WaitForPlayersTurn());
+  h.Click(h.form.Action[1]);
+  EXPECT_EQ(h.form.Timer2.Interval(), 2000);
+  EXPECT_EQ(h.wavPlayer.played.size(), cues) << "no cue sounds while the box is unchecked";
+  h.Click(h.form.FastMessage);  // behind the picture area: unreachable by the mouse, but its handler works
+  EXPECT_EQ(h.game.Match.MessageDelay, 1000);
+}
+
+TEST(Game, TheLinksHandTheirTargetsToTheShell) {
+  GameHarness h;
+  h.StartProgram();
+  h.Click(h.form.Label4);
+  h.Click(h.form.Label6);
+  h.Click(h.form.Command2);
+  h.Click(h.form.Command2);
+  const std::string document = h.game.Files.TempDir + "brimmock.txt";
+  EXPECT_EQ(h.shellOpener.targets, (std::vector<std::string>{shell::HomePageAddress(), "mailto:" + shell::ContactEmail(),
+                                                             document, document}));
+  EXPECT_EQ(h.form.Label4.Caption, shell::HomePageLabel(shell::HomePageAddress()));
+  EXPECT_EQ(h.form.Label6.Caption, shell::ContactEmail());
+  EXPECT_EQ(h.wavPlayer.played.size(), 4u);
+}
+
+TEST(Game, TheHomePageShowsWithoutSchemeOrTrailingSlash) {
+  const struct {
+    const char* address;
+    const char* shown;
+  } cases[] = {{"http://www.brimmock.example/", "www.brimmock.example"},
+               {"https://brimmock.example/games/", "brimmock.example/games"},
+               {"brimmock.example", "brimmock.example"}};
+  for (const auto& c : cases) EXPECT_EQ(shell::HomePageLabel(c.address), c.shown);
+}
+
+}  // namespace
