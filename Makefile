@@ -1,19 +1,28 @@
 # Two commands for everyone: `make run` to play, `make test` to check everything.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 BUILD_TYPE ?= Release
 CMAKE_FLAGS ?=
+CTEST = ctest --output-on-failure -j2 --timeout 600
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build sanitize-build deps bench package clean
 
 run: build
 	./$(BUILD)/src/brimmock
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j2
+# Every test twice: on the release build, and under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: build sanitize-build
+	$(CTEST) --test-dir $(BUILD)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(CTEST) --test-dir $(SANITIZE_BUILD)
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
+
+sanitize-build: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMMOCK_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD)
 
 deps:
 	./scripts/install-deps
@@ -22,4 +31,4 @@ bench: build
 	./bench/run $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
