@@ -133,7 +133,7 @@ TEST_F(DiskAudioFixture, ACueFromMemoryPlaysWholeAndANewCueCutsOffTheOnePlaying)
 TEST_F(DiskAudioFixture, AMidiFileSoundsThroughFluidSynthAndStopsAtClose) {
   ASSERT_TRUE(audio->IsOpen());
   ASSERT_TRUE(std::filesystem::exists(kSoundFont)) << "the timgm6mb-soundfont package is missing";
-  const std::string song = scratch / "chord.mid";
+  const std::string song = scratch / "a chord with blanks.mid";
   const std::vector<std::uint8_t> midi = ChordMidi();
   media_test::WriteFile(song, midi);
   std::uintmax_t bytesAtClose = 0;
