@@ -1,0 +1,179 @@
+// The MIDI sequencer: one FluidSynth synthesizer rendering straight into the mixer's music hook, one
+// FluidSynth MIDI player per opened piece, timed by the samples rendered so no extra thread runs.
+#include "platform/fluid_sequencer.h"
+
+#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <fluidsynth.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kOpenPrefix = "open \"";
+constexpr std::string_view kOpenSuffix = "\" type sequencer alias song";
+// Far above any piece of the game; keeps a path to a huge or endless file from stalling the window.
+constexpr off_t kLargestMidiFile = 4 << 20;
+
+struct SettingsDeleter {
+  void operator()(fluid_settings_t* settings) const { delete_fluid_settings(settings); }
+};
+struct SynthDeleter {
+  void operator()(fluid_synth_t* synth) const { delete_fluid_synth(synth); }
+};
+struct PlayerDeleter {
+  void operator()(fluid_player_t* player) const { delete_fluid_player(player); }
+};
+
+// The whole file when it is a regular file that can be read, else nothing.
+bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestMidiFile;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      ok = got > 0;
+      if (ok) done += static_cast<std::size_t>(got);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool IsStandardMidiFile(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::string_view header = "MThd";
+  return bytes.size() >= 14 && std::equal(header.begin(), header.end(), bytes.begin());
+}
+
+}  // namespace
+
+struct FluidSequencer::Impl {
+  explicit Impl(SdlAudio& device) : audio(device) {}
+
+  // Runs on the sound device's thread: the music goes into the buffer first, the cues are mixed on top.
+  static void Render(void* self, Uint8* stream, int length) {
+    Impl& impl = *static_cast<Impl*>(self);
+    const std::lock_guard lock(impl.renderLock);
+    if (!impl.player) return;
+    fluid_synth_write_s16(impl.synth.get(), length / 4, stream, 0, 2, stream, 1, 2);
+  }
+
+  SdlAudio& audio;
+  std::unique_ptr<fluid_settings_t, SettingsDeleter> settings;
+  std::unique_ptr<fluid_synth_t, SynthDeleter> synth;
+  bool hooked = false;
+  // Guards the synthesizer and the player between the window's thread and the sound device's thread.
+  std::mutex renderLock;
+  std::unique_ptr<fluid_player_t, PlayerDeleter> player;
+};
+
+FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& soundFonts)
+    : impl_(std::make_unique<Impl>(audio)) {
+  // The game reports no failures; FluidSynth would print them on the terminal.
+  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+    fluid_set_log_function(level, nullptr, nullptr);
+  }
+  if (!audio.IsOpen()) return;
+
+  impl_->settings.reset(new_fluid_settings());
+  if (!impl_->settings) return;
+  fluid_settings_setnum(impl_->settings.get(), "synth.sample-rate", audio.Frequency());
+  fluid_settings_setstr(impl_->settings.get(), "player.timing-source", "sample");
+  fluid_settings_setnum(impl_->settings.get(), "synth.gain", 0.5);
+  impl_->synth.reset(new_fluid_synth(impl_->settings.get()));
+  if (!impl_->synth) return;
+
+  bool loaded = false;
+  for (const std::string& font : soundFonts) {
+    if (::access(font.c_str(), R_OK) != 0 || !fluid_is_soundfont(font.c_str())) continue;
+    if (fluid_synth_sfload(impl_->synth.get(), font.c_str(), 1) != FLUID_FAILED) {
+      loaded = true;
+      break;
+    }
+  }
+  if (!loaded) {
+    impl_->synth.reset();
+    return;
+  }
+  Mix_HookMusic(&Impl::Render, impl_.get());
+  impl_->hooked = true;
+}
+
+FluidSequencer::~FluidSequencer() {
+  // Unhooking waits for a buffer being rendered, so nothing renders once the synthesizer goes.
+  if (impl_->hooked) Mix_HookMusic(nullptr, nullptr);
+}
+
+std::vector<std::string> FluidSequencer::DefaultSoundFonts() {
+  std::vector<std::string> fonts;
+  if (const char* named = std::getenv("SDL_SOUNDFONTS")) {
+    const std::string_view list = named;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+      const std::size_t end = std::min(list.find_first_of(":;", start), list.size());
+      if (end > start) fonts.emplace_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  for (const char* debian : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+                             "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
+    fonts.emplace_back(debian);
+  }
+  return fonts;
+}
+
+int FluidSequencer::SendCommand(std::string_view command) {
+  if (command == "play song") return Play();
+  if (command == "close song") return Close();
+  if (command.size() >= kOpenPrefix.size() + kOpenSuffix.size() && command.starts_with(kOpenPrefix) &&
+      command.ends_with(kOpenSuffix)) {
+    return Open(command.substr(kOpenPrefix.size(), command.size() - kOpenPrefix.size() - kOpenSuffix.size()));
+  }
+  return kUnknownCommand;
+}
+
+int FluidSequencer::Open(std::string_view path) {
+  if (!impl_->audio.IsOpen()) return kNoAudioDevice;
+  if (!impl_->synth) return kNoSoundFont;
+  if (impl_->player) return kAlreadyOpen;
+
+  std::vector<std::uint8_t> song;
+  if (!ReadRegularFile(std::string(path), song)) return kUnreadableFile;
+  if (!IsStandardMidiFile(song)) return kNotMidiFile;
+
+  const std::lock_guard lock(impl_->renderLock);
+  std::unique_ptr<fluid_player_t, PlayerDeleter> player(new_fluid_player(impl_->synth.get()));
+  if (!player) return kPlayFailed;
+  // The player keeps its own copy of the file.
+  if (fluid_player_add_mem(player.get(), song.data(), song.size()) != FLUID_OK) return kNotMidiFile;
+  impl_->player = std::move(player);
+  return 0;
+}
+
+int FluidSequencer::Play() {
+  if (!impl_->player) return kNotOpen;
+  const std::lock_guard lock(impl_->renderLock);
+  return fluid_player_play(impl_->player.get()) == FLUID_OK ? 0 : kPlayFailed;
+}
+
+int FluidSequencer::Close() {
+  if (!impl_->player) return kNotOpen;
+  const std::lock_guard lock(impl_->renderLock);
+  impl_->player.reset();
+  // Silences every held note and resets the instruments, so the next piece starts clean.
+  fluid_synth_system_reset(impl_->synth.get());
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// Opens the game's shell targets with the desktop's default program through SDL.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/shell_opener.h"
+
+namespace platform {
+
+// Web and mailto: addresses go to the desktop as they are; a file path goes as a file:// URL. No shell
+// command line is built and nothing waits for the program that opens the target.
+class SdlShellOpener : public ShellOpener {
+ public:
+  int Open(std::string_view target) override;
+};
+
+// The URL handed over for a target: an address with a scheme unchanged, a file path (relative ones
+// taken from the current directory) as file:// with every byte but the unreserved ones and "/"
+// percent-escaped.
+std::string ShellUrl(std::string_view target);
+
+}  // namespace platform

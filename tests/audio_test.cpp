@@ -1,0 +1,246 @@
+// Real sound through SDL's disk driver: the samples the WAV cue player and the FluidSynth sequencer
+// really put out, and the sequencer's answers when it cannot play.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/fluid_sequencer.h"
+#include "platform/sdl_audio.h"
+#include "support/media_helpers.h"
+
+namespace {
+
+using media_test::ScopedEnv;
+using media_test::ScratchDir;
+
+constexpr int kRate = 44100;
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+void PutBe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A WAV image as the game's cues are made (PCM, 16-bit, stereo, 44100 Hz): a square wave of this
+// amplitude, so every frame of it can be told apart from silence and from another cue.
+std::vector<std::uint8_t> SquareWav(int frames, std::int16_t amplitude) {
+  std::vector<std::uint8_t> wav;
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 4;
+  for (char c : std::string_view("RIFF")) wav.push_back(static_cast<std::uint8_t>(c));
+  PutLe(wav, 36 + dataBytes, 4);
+  for (char c : std::string_view("WAVEfmt ")) wav.push_back(static_cast<std::uint8_t>(c));
+  PutLe(wav, 16, 4);
+  PutLe(wav, 1, 2);  // PCM
+  PutLe(wav, 2, 2);
+  PutLe(wav, kRate, 4);
+  PutLe(wav, kRate * 4, 4);
+  PutLe(wav, 4, 2);
+  PutLe(wav, 16, 2);
+  for (char c : std::string_view("data")) wav.push_back(static_cast<std::uint8_t>(c));
+  PutLe(wav, dataBytes, 4);
+  for (int i = 0; i < frames; ++i) {
+    const std::int16_t sample = (i / 50) % 2 == 0 ? amplitude : static_cast<std::int16_t>(-amplitude);
+    PutLe(wav, static_cast<std::uint16_t>(sample), 2);
+    PutLe(wav, static_cast<std::uint16_t>(sample), 2);
+  }
+  return wav;
+}
+
+// A standard MIDI file of one track: a piano chord held for a quarter of a second at 120 beats per minute.
+std::vector<std::uint8_t> ChordMidi() {
+  const std::vector<std::uint8_t> events = {
+      0x00, 0xC0, 0x00,        // piano
+      0x00, 0x90, 60,   100,   // chord on
+      0x00, 0x90, 64,   100,   //
+      0x00, 0x90, 67,   100,   //
+      0x30, 0x80, 60,   0,     // off after 48 ticks of 96 per beat
+      0x00, 0x80, 64,   0,     //
+      0x00, 0x80, 67,   0,     //
+      0x00, 0xFF, 0x2F, 0x00,  // end of track
+  };
+  std::vector<std::uint8_t> midi;
+  for (char c : std::string_view("MThd")) midi.push_back(static_cast<std::uint8_t>(c));
+  PutBe(midi, 6, 4);
+  PutBe(midi, 0, 2);
+  PutBe(midi, 1, 2);
+  PutBe(midi, 96, 2);
+  for (char c : std::string_view("MTrk")) midi.push_back(static_cast<std::uint8_t>(c));
+  PutBe(midi, static_cast<std::uint32_t>(events.size()), 4);
+  midi.insert(midi.end(), events.begin(), events.end());
+  return midi;
+}
+
+// Opens the sound device on SDL's disk driver, which writes every sample it plays into a file of the test.
+struct DiskAudioFixture : ::testing::Test {
+  std::string OutputFile() const { return scratch / "out.raw"; }
+
+  // Closes the device and reads back the left channel of everything it played.
+  std::vector<std::int16_t> CloseAndReadLeft() {
+    audio.reset();
+    const std::vector<std::uint8_t> bytes = media_test::ReadFile(OutputFile()).value_or(std::vector<std::uint8_t>{});
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+      left.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    }
+    return left;
+  }
+
+  ScratchDir scratch;
+  ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv file{"SDL_DISKAUDIOFILE", OutputFile()};
+  std::unique_ptr<platform::SdlAudio> audio = std::make_unique<platform::SdlAudio>();
+};
+
+std::size_t CountFrames(const std::vector<std::int16_t>& samples, std::int16_t amplitude) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(samples, [&](std::int16_t s) { return s == amplitude || s == -amplitude; }));
+}
+
+TEST_F(DiskAudioFixture, ACueFromMemoryPlaysWholeAndANewCueCutsOffTheOnePlaying) {
+  ASSERT_TRUE(audio->IsOpen());
+  const std::vector<std::uint8_t> shortCue = SquareWav(kRate / 10, 4000);  // 0.1 s
+  const std::vector<std::uint8_t> longCue = SquareWav(kRate / 2, 8000);    // 0.5 s
+  {
+    platform::SdlWavPlayer player(*audio);
+    player.Play(shortCue);
+    Sleep(250);
+    player.Play(longCue);
+    Sleep(100);
+    player.Play(shortCue);
+    Sleep(250);
+  }
+  const std::vector<std::int16_t> left = CloseAndReadLeft();
+
+  EXPECT_EQ(CountFrames(left, 4000), 2u * kRate / 10) << "both short cues whole, to the frame";
+  const std::size_t longFrames = CountFrames(left, 8000);
+  EXPECT_GT(longFrames, 0u);
+  EXPECT_LT(longFrames, static_cast<std::size_t>(kRate) / 4) << "the long cue was cut off well before its end";
+  // Nothing of the long cue comes after the second short cue started.
+  const auto lastLong =
+      std::find_if(left.rbegin(), left.rend(), [](std::int16_t s) { return s == 8000 || s == -8000; });
+  const auto lastShort =
+      std::find_if(left.rbegin(), left.rend(), [](std::int16_t s) { return s == 4000 || s == -4000; });
+  EXPECT_LE(std::distance(left.rbegin(), lastShort) + kRate / 10, std::distance(left.rbegin(), lastLong));
+}
+
+TEST_F(DiskAudioFixture, AMidiFileSoundsThroughFluidSynthAndStopsAtClose) {
+  ASSERT_TRUE(audio->IsOpen());
+  ASSERT_TRUE(std::filesystem::exists(kSoundFont)) << "the timgm6mb-soundfont package is missing";
+  const std::string song = scratch / "a chord with blanks.mid";
+  const std::vector<std::uint8_t> midi = ChordMidi();
+  media_test::WriteFile(song, midi);
+  std::uintmax_t bytesAtClose = 0;
+  {
+    platform::FluidSequencer sequencer(*audio, {kSoundFont});
+    ASSERT_EQ(sequencer.SendCommand("open \"" + song + "\" type sequencer alias song"), 0);
+    ASSERT_EQ(sequencer.SendCommand("play song"), 0);
+    Sleep(200);  // closed while the chord still sounds
+    bytesAtClose = std::filesystem::file_size(OutputFile());
+    ASSERT_EQ(sequencer.SendCommand("close song"), 0);
+    Sleep(150);
+  }
+  const std::vector<std::int16_t> left = CloseAndReadLeft();
+
+  const auto played =
+      left.begin() + static_cast<std::ptrdiff_t>(std::min<std::uintmax_t>(bytesAtClose / 4, left.size()));
+  const std::size_t sounding =
+      static_cast<std::size_t>(std::count_if(left.begin(), played, [](std::int16_t s) { return std::abs(s) > 300; }));
+  EXPECT_GT(sounding, static_cast<std::size_t>(kRate) / 20) << "the chord sounds";
+  // A couple of buffers may already have been rendered when the piece was closed; after them, silence.
+  const auto afterClose = played + std::min<std::ptrdiff_t>(2048, left.end() - played);
+  EXPECT_TRUE(std::all_of(afterClose, left.end(), [](std::int16_t s) { return s == 0; }));
+  EXPECT_GT(left.end() - afterClose, kRate / 20) << "the device played on after the close";
+}
+
+// The sequencer's answers, on the silent dummy driver.
+struct SequencerErrors : ::testing::Test {
+  ScratchDir scratch;
+  ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+};
+
+std::string OpenCommand(const std::string& path) { return "open \"" + path + "\" type sequencer alias song"; }
+
+TEST_F(SequencerErrors, EachCommandIsAnsweredWithZeroOrItsErrorNumber) {
+  using Seq = platform::FluidSequencer;
+  const std::string good = scratch / "good.mid";
+  const std::string quoted = scratch / "we\"ird.mid";
+  media_test::WriteFile(good, ChordMidi());
+  media_test::WriteFile(quoted, ChordMidi());
+  media_test::WriteFile(scratch / "text.mid", media_test::Bytes("not a MIDI file at all"));
+  std::filesystem::create_directory(scratch / "folder.mid");
+
+  platform::SdlAudio audio;
+  ASSERT_TRUE(audio.IsOpen());
+  Seq sequencer(audio, {kSoundFont});
+  struct Case {
+    std::string command;
+    int answer;
+  } cases[] = {
+      {"play song", Seq::kNotOpen},
+      {"close song", Seq::kNotOpen},
+      {"", Seq::kUnknownCommand},
+      {"stop song", Seq::kUnknownCommand},
+      {"PLAY SONG", Seq::kUnknownCommand},
+      {"open song", Seq::kUnknownCommand},
+      {"open \" type sequencer alias song", Seq::kUnknownCommand},
+      {"open \"" + good + "\" type sequencer alias other", Seq::kUnknownCommand},
+      {OpenCommand(good) + " ", Seq::kUnknownCommand},
+      {OpenCommand(scratch / "absent.mid"), Seq::kUnreadableFile},
+      {OpenCommand(scratch / "folder.mid"), Seq::kUnreadableFile},
+      {OpenCommand(""), Seq::kUnreadableFile},
+      {OpenCommand(scratch / "text.mid"), Seq::kNotMidiFile},
+      // A quotation mark in the path cannot end the path early: the whole text is the path.
+      {OpenCommand(good + "\" type sequencer alias song"), Seq::kUnreadableFile},
+      {OpenCommand(quoted), 0},
+      {OpenCommand(good), Seq::kAlreadyOpen},
+      {"play song", 0},
+      {"play song", 0},
+      {"close song", 0},
+      {"close song", Seq::kNotOpen},
+      {OpenCommand(good), 0},
+      {"close song", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sequencer.SendCommand(c.command), c.answer) << c.command;
+}
+
+TEST_F(SequencerErrors, WithoutASoundFontEveryOpenFailsAndTheGameGoesOn) {
+  const std::string song = scratch / "good.mid";
+  media_test::WriteFile(song, ChordMidi());
+  media_test::WriteFile(scratch / "fake.sf2", media_test::Bytes("RIFF....sfbk but nothing else"));
+  platform::SdlAudio audio;
+  ASSERT_TRUE(audio.IsOpen());
+  platform::FluidSequencer sequencer(audio, {scratch / "absent.sf2", scratch / "fake.sf2", scratch.Path()});
+  EXPECT_EQ(sequencer.SendCommand(OpenCommand(song)), platform::FluidSequencer::kNoSoundFont);
+  EXPECT_EQ(sequencer.SendCommand("play song"), platform::FluidSequencer::kNotOpen);
+}
+
+TEST_F(SequencerErrors, ThePlayersSoundFontsComeFirst) {
+  const ScopedEnv named("SDL_SOUNDFONTS", "/a.sf2:/b.sf2;;/c.sf2");
+  const std::vector<std::string> fonts = platform::FluidSequencer::DefaultSoundFonts();
+  ASSERT_GE(fonts.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(fonts.begin(), fonts.begin() + 4),
+            (std::vector<std::string>{"/a.sf2", "/b.sf2", "/c.sf2", kSoundFont}));
+}
+
+TEST_F(SequencerErrors, WithoutASoundDeviceEverythingIsSilentAndAnswered) {
+  const ScopedEnv bogus("SDL_AUDIODRIVER", "no-such-driver");
+  const std::string song = scratch / "good.mid";
+  media_test::WriteFile(song, ChordMidi());
+  platform::SdlAudio audio;
+  EXPECT_FALSE(audio.IsOpen());
+  platform::SdlWavPlayer player(audio);
+  player.Play(SquareWav(100, 1000));
+  platform::FluidSequencer sequencer(audio, {kSoundFont});
+  EXPECT_EQ(sequencer.SendCommand(OpenCommand(song)), platform::FluidSequencer::kNoAudioDevice);
+  EXPECT_EQ(sequencer.SendCommand("play song"), platform::FluidSequencer::kNotOpen);
+  EXPECT_EQ(sequencer.SendCommand("close song"), platform::FluidSequencer::kNotOpen);
+}
+
+}  // namespace
