@@ -1,34 +1,7 @@
 // The whole-game fixture: a private temporary directory and the game on recording doubles.
 #include "support/game_harness.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 namespace testing_support {
-
-ScopedTempEnvironment::ScopedTempEnvironment() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "brimmock-test-XXXXXX").string();
-  dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  for (const char* name : {"TEMP", "TMP", "TMPDIR"}) {
-    const char* value = std::getenv(name);
-    saved_.emplace_back(name, value ? value : "");
-    if (value) unsetenv(name);
-  }
-  setenv("TEMP", dir_.c_str(), 1);
-}
-
-ScopedTempEnvironment::~ScopedTempEnvironment() {
-  for (const auto& [name, value] : saved_) {
-    if (value.empty()) {
-      unsetenv(name.c_str());
-    } else {
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  std::error_code ignored;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-}
 
 void QueueOrderlyPatternDraws(platform::ScriptedRandom& random) {
   for (int level = 1; level <= 5; ++level) {
@@ -38,13 +11,13 @@ void QueueOrderlyPatternDraws(platform::ScriptedRandom& random) {
   }
 }
 
-GameHarness::GameHarness() {
+GameHarness::GameHarness(platform::Random* randomSource) : randomSource(randomSource ? *randomSource : random) {
   loop.SetPainter([this] { paintedHeights.push_back(form.Height); });
 }
 
 void GameHarness::StartProgram() {
   form.Load();
-  QueueOrderlyPatternDraws(random);
+  if (&randomSource == &random) QueueOrderlyPatternDraws(random);
   loop.AdvanceBy(100);
 }
 

@@ -13,19 +13,20 @@
 #include "platform/shell_opener.h"
 #include "platform/wav_player.h"
 #include "shell/game.h"
+#include "support/media_helpers.h"
 
 namespace testing_support {
 
-// A private TEMP for one test: made on construction, the environment restored and the folder removed after.
+// A private TEMP for one test, the only candidate the game finds; the environment is restored after.
 class ScopedTempEnvironment {
  public:
-  ScopedTempEnvironment();
-  ~ScopedTempEnvironment();
-  const std::string& Dir() const { return dir_; }
+  const std::string& Dir() const { return dir_.Path(); }
 
  private:
-  std::string dir_;
-  std::vector<std::pair<std::string, std::string>> saved_;
+  media_test::ScratchDir dir_;
+  media_test::ScopedEnv temp_{"TEMP", dir_.Path()};
+  media_test::ScopedEnv tmp_{"TMP", std::nullopt};
+  media_test::ScopedEnv tmpdir_{"TMPDIR", std::nullopt};
 };
 
 // Queues the draws that make Morvane's patterns take their fragments in list order, each starting at 1.
@@ -33,7 +34,8 @@ void QueueOrderlyPatternDraws(platform::ScriptedRandom& random);
 
 class GameHarness {
  public:
-  GameHarness();
+  // The game draws from the scripted source unless the test brings a random source of its own.
+  explicit GameHarness(platform::Random* randomSource = nullptr);
 
   // Raises the window's load event and runs the loading tick: the title menu is up afterwards.
   void StartProgram();
@@ -48,11 +50,12 @@ class GameHarness {
   platform::VirtualClock clock{3600.0};
   forms::EventLoop loop{clock};
   platform::ScriptedRandom random;
+  platform::Random& randomSource;
   platform::EmbeddedResourceStore resources;
   platform::RecordingWavPlayer wavPlayer;
   platform::RecordingSequencer sequencer;
   platform::RecordingShellOpener shellOpener;
-  shell::Game game{loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener}};
+  shell::Game game{loop, shell::Services{randomSource, resources, wavPlayer, sequencer, shellOpener}};
   MainForm& form = game.Form1;
   // The window's height at every repaint.
   std::vector<int> paintedHeights;
