@@ -137,7 +137,7 @@ struct WindowHost::Impl {
   // pointer that stands still changes.
   void ShowCursorOfWidgetUnderPointer() {
     if (!pointerInside) return;
-    SDL_Cursor* wanted = arrow.get();
+    SDL_Cursor* wanted = arrow ? arrow.get() : SDL_GetDefaultCursor();
     const Widget* over = form.WidgetAt(pointerX, pointerY);
     if (over && over->Pointer == MousePointer::Custom && over->MouseIcon) {
       if (SDL_Cursor* custom = CursorFor(over->MouseIcon)) wanted = custom;
@@ -268,5 +268,6 @@ WindowHost::~WindowHost() {
 
 void WindowHost::Show() { impl_->Show(); }
 void WindowHost::Run() { impl_->Run(); }
+std::uint32_t WindowHost::WindowId() const { return impl_->windowId; }
 
 }  // namespace forms

@@ -2,6 +2,7 @@
 // shows each widget's cursor and runs the event loop until the form has closed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "forms/event_loop.h"
@@ -24,6 +25,8 @@ class WindowHost {
   // Shows the window and runs the loop until the form has closed or the loop quits. It sleeps until
   // the next input or the next timer tick, and paints after each round that ran something.
   void Run();
+  // The window system's number for the window, as its input events carry it.
+  std::uint32_t WindowId() const;
 
  private:
   struct Impl;
