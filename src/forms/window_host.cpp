@@ -53,6 +53,12 @@ int ClientHeightOf(const Form& form) { return std::max(1, form.ClientHeight()); 
 
 }  // namespace
 
+std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y) {
+  const Widget* over = form.WidgetAt(x, y);
+  if (over && over->Pointer == MousePointer::Custom) return over->MouseIcon;
+  return nullptr;
+}
+
 struct WindowHost::Impl {
   Impl(Form& f, EventLoop& l) : form(f), loop(l) {
     window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -138,9 +144,8 @@ struct WindowHost::Impl {
   void ShowCursorOfWidgetUnderPointer() {
     if (!pointerInside) return;
     SDL_Cursor* wanted = arrow ? arrow.get() : SDL_GetDefaultCursor();
-    const Widget* over = form.WidgetAt(pointerX, pointerY);
-    if (over && over->Pointer == MousePointer::Custom && over->MouseIcon) {
-      if (SDL_Cursor* custom = CursorFor(over->MouseIcon)) wanted = custom;
+    if (const auto image = CursorImageAt(form, pointerX, pointerY)) {
+      if (SDL_Cursor* custom = CursorFor(image)) wanted = custom;
     }
     if (wanted && wanted != cursorShown) {
       SDL_SetCursor(wanted);

@@ -10,6 +10,10 @@
 
 namespace forms {
 
+// The cursor the pointer shows at this point of the form: that of the front-most widget there when it
+// asks for its own; nullptr for the ordinary arrow.
+std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y);
+
 class WindowHost {
  public:
   // Creates the window, 480 pixels wide at the form's client height, still hidden, and makes the
