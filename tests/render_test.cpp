@@ -230,6 +230,17 @@ TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {
   EXPECT_LE(line, 20);
 }
 
+TEST(Fonts, TheNewestLiveCacheMeasuresAndTheOneBeforeTakesOverWhenItGoes) {
+  auto outer = std::make_unique<forms::FontCache>();
+  {
+    forms::FontCache inner;
+    EXPECT_EQ(forms::GetTextMeasurer(), &inner);
+  }
+  EXPECT_EQ(forms::GetTextMeasurer(), outer.get());
+  outer.reset();
+  EXPECT_EQ(forms::GetTextMeasurer(), nullptr);
+}
+
 TEST(Fonts, LineBreaksAreCarriageReturnsLineFeedsOrBoth) {
   using Lines = std::vector<std::string_view>;
   EXPECT_EQ(forms::SplitLines("Loading...\rPlease Wait."), (Lines{"Loading...", "Please Wait."}));

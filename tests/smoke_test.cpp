@@ -197,7 +197,16 @@ TEST(Smoke, TheProgramOpensItsWindowTakesAClickAndClosesCleanly) {
   display.append(number, 0, number.find('\n'));
   const std::map<std::string, std::string> x{{"DISPLAY", display}};
 
+  // In a sanitizer build: the D-Bus library that SDL uses keeps a buffer until the process ends; that
+  // leak is the library's, not the program's.
+  const std::filesystem::path suppressions = dir / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  const std::string lsanOptions =
+      (lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions.string();
+
   Child game = Spawn({BRIMMOCK_PROGRAM}, {{"DISPLAY", display},
+                                          {"LSAN_OPTIONS", lsanOptions},
                                           {"SDL_VIDEODRIVER", "x11"},
                                           {"SDL_AUDIODRIVER", "dummy"},
                                           {"TMPDIR", dir.string()},

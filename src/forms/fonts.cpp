@@ -25,6 +25,11 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::vector<const FontCache*>& FontCache::LiveCaches() {
+  static std::vector<const FontCache*> live;
+  return live;
+}
+
 int OpenedPointSize(float designPoints) { return std::max(1, static_cast<int>(std::lround(designPoints))); }
 
 std::string FaceFileFor(const Font& font) {
@@ -52,11 +57,14 @@ void FontCache::FontCloser::operator()(TTF_Font* font) const { TTF_CloseFont(fon
 FontCache::FontCache() {
   // The library counts its starts, so several caches (or other users) may live side by side.
   ttfStarted_ = TTF_Init() == 0;
+  LiveCaches().push_back(this);
   SetTextMeasurer(this);
 }
 
 FontCache::~FontCache() {
-  if (GetTextMeasurer() == this) SetTextMeasurer(nullptr);
+  std::vector<const FontCache*>& live = LiveCaches();
+  std::erase(live, this);
+  if (GetTextMeasurer() == this) SetTextMeasurer(live.empty() ? nullptr : live.back());
   fonts_.clear();
   if (ttfStarted_) TTF_Quit();
 }

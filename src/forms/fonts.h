@@ -27,7 +27,8 @@ std::string FaceFileFor(const Font& font);
 std::vector<std::string_view> SplitLines(std::string_view text);
 
 // Opens each font once and keeps it for the life of the cache. While it lives it is the toolkit's
-// text measurer, so self-sizing labels take the size their text really has.
+// text measurer, so self-sizing labels take the size their text really has; when several live, the
+// newest measures, and the one before it takes over again when it goes.
 class FontCache : public TextMeasurer {
  public:
   FontCache();
@@ -49,6 +50,7 @@ class FontCache : public TextMeasurer {
     void operator()(TTF_Font* font) const;
   };
   using Key = std::tuple<std::string, int, bool>;
+  static std::vector<const FontCache*>& LiveCaches();
   // The cache fills lazily, also while measuring, which the measurer's interface calls a const read.
   mutable std::map<Key, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
   bool ttfStarted_ = false;

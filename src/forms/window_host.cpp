@@ -44,7 +44,11 @@ class VideoSubsystem {
       throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     }
   }
-  ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  ~VideoSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // With nothing of SDL left running, also end what it started behind the scenes (its D-Bus link).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
   VideoSubsystem(const VideoSubsystem&) = delete;
   VideoSubsystem& operator=(const VideoSubsystem&) = delete;
 };
