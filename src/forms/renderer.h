@@ -1,0 +1,45 @@
+// Draws a whole form, back to front, into a picture: the same code makes the window's frames and the
+// snapshots of the tests, with no display.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "forms/fonts.h"
+#include "forms/form.h"
+#include "forms/picture.h"
+
+struct SDL_Surface;
+
+namespace forms {
+
+// The desktop's 3-D edge colours that go with SystemColors::ButtonFace.
+namespace EdgeColors {
+inline constexpr Color Highlight{255, 255, 255};
+inline constexpr Color Light{212, 208, 200};
+inline constexpr Color Shadow{128, 128, 128};
+inline constexpr Color DarkShadow{64, 64, 64};
+}  // namespace EdgeColors
+
+class Renderer {
+ public:
+  explicit Renderer(const FontCache& fonts);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the form's client area onto the top left of an RGB888 surface; what lies outside the
+  // surface is cut off.
+  void Draw(const Form& form, SDL_Surface& target);
+  // The form's client area (480 by its client height) as a picture.
+  ImageData Render(const Form& form);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes the picture as a PNG file; answers whether it was written.
+bool SavePng(const ImageData& image, const std::string& path);
+
+}  // namespace forms

@@ -1,0 +1,18 @@
+// The two mouse cursors of the window design, given to the widgets that show them.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/main_form.h"
+
+namespace shell {
+
+// A built-in cursor drawing ("cursors/link.cur"); nullptr when the program carries none or it is no drawing.
+std::shared_ptr<const forms::CursorImage> LoadBuiltInCursor(std::string_view name);
+
+// The design's cursors: the link cursor on the two address labels, the aiming ring on the move labels
+// 0, 6, 7 and 8. A cursor the program does not carry leaves those widgets with the ordinary arrow.
+void ApplyDesignCursors(MainForm& form);
+
+}  // namespace shell

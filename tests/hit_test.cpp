@@ -1,0 +1,171 @@
+// The window host on SDL's dummy display: presses and releases become clicks on the right widget,
+// closing asks the form, the window follows the form's height, and widgets choose their cursors.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/event_loop.h"
+#include "forms/form.h"
+#include "forms/window_host.h"
+
+namespace {
+
+std::shared_ptr<const forms::CursorImage> Cursor(char fill) {
+  std::string drawing;
+  for (int row = 0; row < 32; ++row) drawing += std::string(32, fill) + "\n";
+  drawing += "hotspot 1 2\n";
+  return forms::ParseCursor(drawing);
+}
+
+// A small window: a button in front of a check box that it half covers, and a plain label.
+struct HostFixture : ::testing::Test {
+  platform::VirtualClock clock;
+  forms::EventLoop loop{clock};
+  forms::Form form{"Test"};
+  forms::CommandButton front{"Front"};
+  forms::CheckBox box{"Box"};
+  forms::Label plain{"Plain"};
+  std::vector<std::string> clicks;
+
+  HostFixture() {
+    form.Height = (100 + forms::Form::FramePixels) * forms::TwipsPerPixel;
+    form.BackColor = forms::Color{10, 200, 30};
+    Set(front, 10, 10, 60, 20);
+    Set(box, 40, 20, 80, 20);
+    Set(plain, 10, 60, 60, 20);
+    for (forms::Widget* w : {static_cast<forms::Widget*>(&front), static_cast<forms::Widget*>(&box),
+                             static_cast<forms::Widget*>(&plain)}) {
+      form.Add(*w);
+      w->Click = [this, w] { clicks.push_back(w->Name); };
+    }
+  }
+
+  static void Set(forms::Widget& w, int x, int y, int width, int height) {
+    w.Left = x;
+    w.Top = y;
+    w.Width = width;
+    w.Height = height;
+  }
+
+  static void PushButton(const forms::WindowHost& host, Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = host.WindowId();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+
+  static void PushClose(const forms::WindowHost& host) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = host.WindowId();
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+};
+
+TEST_F(HostFixture, APressAndAReleaseOnTheSameFrontMostWidgetClickIt) {
+  forms::WindowHost host(form, loop);
+  struct Case {
+    int downX, downY, upX, upY;
+    std::vector<std::string> expected;
+  } const cases[] = {
+      {20, 15, 25, 18, {"Front"}},                      // the button alone
+      {50, 25, 52, 26, {"Front"}},                      // where the button covers the check box
+      {100, 35, 100, 35, {"Box"}},                      // the part of the check box not covered
+      {20, 15, 100, 35, {}},                            // pressed on one widget, released on another
+      {20, 65, 20, 65, {"Plain"}}, {5, 90, 5, 90, {}},  // the window's own background
+  };
+  for (const Case& c : cases) {
+    clicks.clear();
+    PushButton(host, SDL_MOUSEBUTTONDOWN, c.downX, c.downY);
+    PushButton(host, SDL_MOUSEBUTTONUP, c.upX, c.upY);
+    loop.DoEvents();
+    EXPECT_EQ(clicks, c.expected) << "down " << c.downX << "," << c.downY << " up " << c.upX << "," << c.upY;
+  }
+  EXPECT_EQ(box.Value, 1) << "the one click on the check box toggled it";
+
+  front.Visible = false;
+  clicks.clear();
+  PushButton(host, SDL_MOUSEBUTTONDOWN, 50, 25);
+  PushButton(host, SDL_MOUSEBUTTONUP, 50, 25);
+  loop.DoEvents();
+  EXPECT_EQ(clicks, std::vector<std::string>{"Box"}) << "a hidden button lets the click through";
+}
+
+TEST_F(HostFixture, ClosingTheWindowAsksTheFormWhichMayRefuse) {
+  int asked = 0;
+  form.Unload = [&](std::int16_t& cancel) { cancel = ++asked == 1 ? -1 : 0; };
+  forms::WindowHost host(form, loop);
+  PushClose(host);
+  loop.DoEvents();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(form.Closed);
+  EXPECT_FALSE(loop.Quitting()) << "the first close was refused";
+
+  PushClose(host);
+  loop.DoEvents();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(form.Closed);
+  EXPECT_TRUE(loop.Quitting());
+}
+
+TEST_F(HostFixture, TheWindowShowsTheFormsFrameAndFollowsItsHeight) {
+  forms::WindowHost host(form, loop);
+  host.Show();
+  SDL_Window* window = SDL_GetWindowFromID(host.WindowId());
+  ASSERT_NE(window, nullptr);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 480);
+  EXPECT_EQ(h, 100);
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+
+  form.Height = (150 + forms::Form::FramePixels) * forms::TwipsPerPixel;
+  loop.Refresh();
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(h, 150);
+  SDL_Surface* screen = SDL_GetWindowSurface(window);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->h, 150);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(static_cast<const Uint32*>(screen->pixels)[(140 * screen->pitch) / 4 + 200], screen->format, &r, &g, &b);
+  EXPECT_EQ((forms::Color{r, g, b}), form.BackColor) << "the frame reached the window's own surface";
+}
+
+TEST_F(HostFixture, EachWidgetShowsItsOwnCursorWhileThePointerIsOverIt) {
+  const auto ring = Cursor('#');
+  ASSERT_TRUE(ring);
+  front.Pointer = forms::MousePointer::Custom;
+  front.MouseIcon = ring;
+  box.MouseIcon = Cursor('o');  // without the custom pointer it is not used
+  struct Case {
+    int x, y;
+    std::shared_ptr<const forms::CursorImage> expected;
+  } const cases[] = {{20, 15, ring}, {50, 25, ring}, {100, 35, nullptr}, {20, 65, nullptr}, {5, 90, nullptr}};
+  for (const Case& c : cases) EXPECT_EQ(forms::CursorImageAt(form, c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
+TEST(HostRun, RunsTicksAndEndsWhenTheFormCloses) {
+  platform::SystemClock clock;
+  forms::EventLoop loop(clock);
+  forms::Form form("Test");
+  forms::Timer timer("T");
+  int ticks = 0;
+  timer.Tick = [&] {
+    if (++ticks == 3 && forms::CloseForm(form)) loop.Quit();
+  };
+  loop.AddTimer(timer);
+  timer.SetInterval(5);
+  forms::WindowHost host(form, loop);
+  host.Run();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(form.Closed);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// The window as drawn and as clicked: pixels where the window design fixes them, the stacking of the
+// real design, the built-in fonts and the self-sized labels' real areas.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/main_form.h"
+#include "forms/fonts.h"
+#include "forms/renderer.h"
+#include "shell/main_window.h"
+
+namespace {
+
+using forms::Color;
+
+std::uint32_t Rgb(Color c) { return static_cast<std::uint32_t>(c.R) << 16 | c.G << 8 | c.B; }
+
+forms::Picture SolidPicture(Color c) {
+  auto image = std::make_shared<forms::ImageData>();
+  image->Width = 480;
+  image->Height = 360;
+  image->Pixels.assign(480 * 360, Rgb(c));
+  return image;
+}
+
+constexpr Color Black{0, 0, 0};
+constexpr Color TitleColor{16, 32, 48};
+constexpr Color SceneColor{40, 80, 120};
+
+// The real window design, with the places start-up gives at run time, on the title menu or a play screen.
+struct DesignedWindow : ::testing::Test {
+  forms::FontCache fonts;
+  forms::Renderer renderer{fonts};
+  MainForm f;
+
+  DesignedWindow() {
+    shell::DesignMainForm(f);
+    f.Picture = SolidPicture(TitleColor);
+    f.PlayArea.Left = 0;
+    f.PlayArea.Top = 0;
+    f.PlayArea.AutoSize = true;
+    f.LinksBox.Left = 0;
+    f.LinksBox.Top = 360;
+    f.Label1.Visible = false;
+    f.Label2.Visible = false;
+    for (forms::CommandButton* b : {&f.Command1, &f.Command2, &f.Command3, &f.Command4}) b->Visible = true;
+    TitleMenu();
+  }
+
+  void TitleMenu() {
+    f.Height = 6255;
+    f.PlayArea.Visible = false;
+    f.StatBox.Visible = false;
+    f.LinksBox.Visible = true;
+  }
+
+  void PlayScreen() {
+    f.Height = 7125;
+    f.PlayArea.Picture = SolidPicture(SceneColor);
+    f.PlayArea.Visible = true;
+    f.StatBox.Visible = true;
+    f.LinksBox.Visible = false;
+    for (int i = 0; i < 9; ++i) f.Action[i].Visible = i < 6;
+  }
+
+  forms::ImageData Draw() { return renderer.Render(f); }
+
+  static std::uint32_t At(const forms::ImageData& image, int x, int y) {
+    return image.Pixels[static_cast<std::size_t>(y) * image.Width + x];
+  }
+
+  // How many pixels of the colour lie within the real area of a widget of the strip at row 360.
+  static int CountInStrip(const forms::ImageData& image, const forms::Widget& w, Color c) {
+    int count = 0;
+    for (int y = 0; y < w.ActualHeight(); ++y) {
+      for (int x = 0; x < w.ActualWidth(); ++x) count += At(image, w.Left + x, 360 + w.Top + y) == Rgb(c);
+    }
+    return count;
+  }
+};
+
+TEST_F(DesignedWindow, TitleMenuShowsThePictureAboveTheBlackLinksStrip) {
+  const forms::ImageData image = Draw();
+  ASSERT_EQ(image.Width, 480);
+  ASSERT_EQ(image.Height, 392);
+  EXPECT_EQ(At(image, 0, 0), Rgb(TitleColor));
+  EXPECT_EQ(At(image, 10, 359), Rgb(TitleColor));
+  for (int y = 360; y < 392; ++y) EXPECT_EQ(At(image, 2, y), Rgb(Black)) << "row " << y;
+  // The first line's labels draw their own black background and coloured text.
+  EXPECT_GT(CountInStrip(image, f.Label3, Color{255, 192, 192}), 10);
+}
+
+TEST_F(DesignedWindow, LifeTracksAndBarsLieWhereTheDesignPutsThemAndBarsFollowTheirWidth) {
+  PlayScreen();
+  struct Case {
+    forms::Shape& bar;
+    int row;  // window row of the track's top
+    Color border, track, fill;
+  } const cases[] = {
+      {f.MorvaneLife, 400, {255, 0, 0}, {128, 0, 0}, {255, 0, 0}},
+      {f.PlayerLife, 416, {0, 0, 255}, {0, 0, 128}, {0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    c.bar.Width = 0;
+    const forms::ImageData empty = Draw();
+    // The track: 177 by 9 pixels at 56 across, its border inside it, dark within.
+    EXPECT_EQ(At(empty, 56, c.row), Rgb(c.border));
+    EXPECT_EQ(At(empty, 232, c.row + 8), Rgb(c.border));
+    EXPECT_EQ(At(empty, 57, c.row + 4), Rgb(c.track)) << c.bar.Name << ": an empty bar shows nothing";
+    EXPECT_EQ(At(empty, 231, c.row + 1), Rgb(c.track));
+    EXPECT_NE(At(empty, 233, c.row + 4), Rgb(c.border)) << "the track ends at 177 pixels";
+    EXPECT_NE(At(empty, 100, c.row + 9), Rgb(c.border)) << "the track is 9 pixels high";
+
+    for (int width : {2, 50, 175}) {
+      c.bar.Width = width;
+      const forms::ImageData image = Draw();
+      EXPECT_EQ(At(image, 56 + width - 1, c.row + 4), Rgb(c.fill)) << c.bar.Name << " width " << width;
+      EXPECT_EQ(At(image, 56 + width, c.row + 4), Rgb(c.track)) << c.bar.Name << " width " << width;
+    }
+  }
+}
+
+TEST_F(DesignedWindow, TheMessageLineShowsItsBackgroundInsideItsThinBorder) {
+  PlayScreen();
+  f.InfoText.Caption = "You hit Morvane for 8 Damage!";
+  for (Color back : {Color{240, 240, 240}, Color{255, 255, 255}, Color{224, 224, 255}, Color{255, 224, 224}}) {
+    f.InfoText.BackColor = back;
+    const forms::ImageData image = Draw();
+    // InfoText: 449 by 32 pixels at 16, 312 of the picture area.
+    EXPECT_EQ(At(image, 16, 312), Rgb(Black));
+    EXPECT_EQ(At(image, 464, 343), Rgb(Black));
+    EXPECT_EQ(At(image, 17, 313), Rgb(back));
+    EXPECT_EQ(At(image, 463, 342), Rgb(back));
+    EXPECT_EQ(At(image, 15, 312), Rgb(SceneColor)) << "the line lies over the scene";
+  }
+}
+
+TEST_F(DesignedWindow, CheckBoxesAreDarkRedWithATickOnlyWhenChecked) {
+  const forms::ImageData checked = Draw();
+  // MusicEnabled: 145 by 17 pixels at 304, 272; its 13 pixel box is centred in its height.
+  EXPECT_EQ(At(checked, 304 + 144, 272), Rgb(Color{128, 0, 0}));
+  EXPECT_EQ(At(checked, 304 + 144, 288), Rgb(Color{128, 0, 0}));
+  EXPECT_EQ(At(checked, 304, 274), Rgb(forms::EdgeColors::Shadow)) << "the box's sunken edge";
+  EXPECT_EQ(At(checked, 304 + 3, 274 + 5), Rgb(Black)) << "the tick";
+  f.MusicEnabled.Value = 0;
+  const forms::ImageData unchecked = Draw();
+  EXPECT_EQ(At(unchecked, 304 + 3, 274 + 5), Rgb(Color{255, 255, 255}));
+  EXPECT_EQ(At(unchecked, 304 + 3, 296 + 2 + 5), Rgb(Black)) << "the next box keeps its tick";
+}
+
+TEST_F(DesignedWindow, LabelsLieOverTheirFramesAndHiddenOnesAreNotDrawn) {
+  PlayScreen();
+  const Color green{0, 255, 0};
+  const forms::ImageData shown = Draw();
+  EXPECT_GT(CountInStrip(shown, f.Action[0], green), 20) << "Dodge is drawn over its frame";
+  EXPECT_GT(CountInStrip(shown, f.Label7, Color{255, 192, 192}), 10) << "Morvane: is drawn over the bars' frame";
+
+  f.Action[0].Visible = false;
+  const forms::ImageData hidden = Draw();
+  EXPECT_EQ(CountInStrip(hidden, f.Action[0], green), 0);
+  EXPECT_EQ(At(hidden, f.Action[0].Left + 2, 360 + f.Action[0].Top + 2), Rgb(Color{64, 64, 64})) << "the frame shows";
+}
+
+TEST_F(DesignedWindow, ThePictureAreaCoversTheTitleMenuAndTheStatusPanelTheLinksStrip) {
+  const int x = f.Command1.Left + 4, y = f.Command1.Top + 4;
+  EXPECT_EQ(At(Draw(), x, y), Rgb(forms::SystemColors::ButtonFace));
+  PlayScreen();
+  ASSERT_TRUE(f.Command1.Visible);
+  const forms::ImageData play = Draw();
+  EXPECT_EQ(At(play, x, y), Rgb(SceneColor));
+  EXPECT_EQ(At(play, 2, 362), Rgb(Black)) << "the status panel's black";
+
+  f.StatBox.Visible = false;
+  EXPECT_EQ(At(Draw(), 2, 362), Rgb(f.BackColor)) << "with both strips hidden the window's own colour shows";
+}
+
+TEST_F(DesignedWindow, TheLoadingBannerIsTwoLinesWithItsShadowBehind) {
+  TitleMenu();
+  f.Height = 5775;
+  f.Label1.Caption = "Loading...\rPlease Wait.";
+  f.Label2.Caption = f.Label1.Caption;
+  f.Label2.Left = 150;
+  f.Label2.Top = 220;
+  f.Label1.Left = 154;
+  f.Label1.Top = 223;
+  f.Label1.Visible = true;
+  f.Label2.Visible = true;
+  for (forms::CommandButton* b : {&f.Command1, &f.Command2, &f.Command3, &f.Command4}) b->Visible = false;
+
+  const int line = fonts.LineHeight(f.Label2.Font);
+  EXPECT_EQ(f.Label2.ActualHeight(), 2 * line);
+  EXPECT_EQ(f.Label2.ActualWidth(), fonts.LineWidth("Please Wait.", f.Label2.Font));
+  const forms::ImageData image = Draw();
+  ASSERT_EQ(image.Height, 360);
+  int white = 0, black = 0;
+  for (int y = 220; y < 360; ++y) {
+    for (int x = 150; x < 480; ++x) {
+      white += At(image, x, y) == 0xFFFFFF;
+      black += At(image, x, y) == 0;
+    }
+  }
+  EXPECT_GT(white, 500);
+  EXPECT_GT(black, 50) << "the shadow shows below and right of the white text";
+}
+
+TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {
+  struct Case {
+    forms::Font font;
+    int points;
+    const char* face;
+  } const cases[] = {
+      {{"MS Sans Serif", 8.25f, true, false}, 8, "fonts/LiberationSans-Bold.ttf"},
+      {{"MS Sans Serif", 9.75f, true, true}, 10, "fonts/LiberationSans-Bold.ttf"},
+      {{"MS Sans Serif", 13.5f, true, false}, 14, "fonts/LiberationSans-Bold.ttf"},
+      {{"Arial", 36.0f, true, false}, 36, "fonts/LiberationSans-Bold.ttf"},
+      {{"Courier New", 12.0f, true, false}, 12, "fonts/LiberationMono-Bold.ttf"},
+      {{"MS Serif", 18.0f, true, false}, 18, "fonts/LiberationSerif-Bold.ttf"},
+      {{"ms sans serif", 8.25f, false, false}, 8, "fonts/LiberationSans-Regular.ttf"},
+  };
+  forms::FontCache fonts;
+  for (const Case& c : cases) {
+    EXPECT_EQ(forms::OpenedPointSize(c.font.Size), c.points) << c.font.Size;
+    EXPECT_EQ(forms::FaceFileFor(c.font), c.face) << c.font.Name;
+    EXPECT_NE(fonts.Get(c.font), nullptr) << c.face << " is built into the program";
+  }
+  // 96 dots per inch: 12 points are 16 pixels of em, and a line is a little more.
+  const int line = fonts.LineHeight(forms::Font{"MS Sans Serif", 12.0f, true, false});
+  EXPECT_GE(line, 16);
+  EXPECT_LE(line, 20);
+}
+
+TEST(Fonts, TheNewestLiveCacheMeasuresAndTheOneBeforeTakesOverWhenItGoes) {
+  auto outer = std::make_unique<forms::FontCache>();
+  {
+    forms::FontCache inner;
+    EXPECT_EQ(forms::GetTextMeasurer(), &inner);
+  }
+  EXPECT_EQ(forms::GetTextMeasurer(), outer.get());
+  outer.reset();
+  EXPECT_EQ(forms::GetTextMeasurer(), nullptr);
+}
+
+TEST(Fonts, LineBreaksAreCarriageReturnsLineFeedsOrBoth) {
+  using Lines = std::vector<std::string_view>;
+  EXPECT_EQ(forms::SplitLines("Loading...\rPlease Wait."), (Lines{"Loading...", "Please Wait."}));
+  EXPECT_EQ(forms::SplitLines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(forms::SplitLines("a\r\r"), (Lines{"a", "", ""}));
+  EXPECT_EQ(forms::SplitLines(""), (Lines{""}));
+}
+
+// Clicks land on the front-most visible widget of the real design.
+TEST_F(DesignedWindow, AClickReachesTheWidgetTheStackingSays) {
+  struct Case {
+    int x, y;
+    const forms::Widget* expected;
+  };
+  const Case title[] = {
+      {140, 225, &f.Command1}, {140, 290, &f.Command2}, {310, 280, &f.MusicEnabled}, {400, 224, &f.Label10},
+      {20, 362, &f.Label3},    {2, 362, &f.LinksBox},   {50, 50, nullptr},
+  };
+  for (const Case& c : title) {
+    EXPECT_EQ(f.WidgetAt(c.x, c.y), c.expected) << "title menu at " << c.x << "," << c.y;
+  }
+
+  PlayScreen();
+  const Case play[] = {
+      {140, 225, &f.PlayArea},  // the menu lies behind the picture area
+      {310, 280, &f.PlayArea},
+      {20, 320, &f.InfoText},
+      {60, 404, &f.StatBox},  // bars and frames let clicks through to the panel
+  };
+  for (const Case& c : play) {
+    EXPECT_EQ(f.WidgetAt(c.x, c.y), c.expected) << "play screen at " << c.x << "," << c.y;
+  }
+}
+
+TEST_F(DesignedWindow, TheMoveLabelsTakeClicksOnTheirSelfSizedAreaOnly) {
+  PlayScreen();
+  for (int i = 0; i < 6; ++i) {
+    forms::Label& a = f.Action[i];
+    const int w = a.ActualWidth(), h = a.ActualHeight();
+    ASSERT_GT(w, 0);
+    EXPECT_NE(w, a.Width) << a.Name << " sizes itself to its text";
+    EXPECT_EQ(f.WidgetAt(a.Left + w / 2, 360 + a.Top + h / 2), &a) << a.Name;
+    EXPECT_EQ(f.WidgetAt(a.Left + w - 1, 360 + a.Top), &a) << a.Name;
+    EXPECT_NE(f.WidgetAt(a.Left + w, 360 + a.Top + h / 2), &a) << a.Name << " ends with its text";
+  }
+}
+
+TEST_F(DesignedWindow, GameOverAndVictoryLabelsTakeTheClicksOfTheHiddenMoves) {
+  PlayScreen();
+  const forms::Label& punch = f.Action[1];
+  const int x = punch.Left + 10, y = 360 + punch.Top + 5;
+  ASSERT_EQ(f.WidgetAt(x, y), &punch);
+
+  for (int i = 0; i < 9; ++i) f.Action[i].Visible = i == 6 || i == 7;
+  EXPECT_EQ(f.WidgetAt(x, y), &f.Action[7]) << "Try Again lies where Punch was";
+
+  for (int i = 0; i < 9; ++i) f.Action[i].Visible = i == 8;
+  EXPECT_EQ(f.WidgetAt(f.Action[8].Left + 5, 360 + f.Action[8].Top + 10), &f.Action[8]);
+  EXPECT_EQ(f.WidgetAt(x, y), &f.Action[8]);
+
+  f.Action[8].Visible = false;
+  EXPECT_EQ(f.WidgetAt(x, y), &f.StatBox) << "a hidden label gets nothing";
+}
+
+TEST_F(DesignedWindow, HiddenWidgetsTakeNoClicks) {
+  for (forms::CommandButton* b : {&f.Command1, &f.Command2, &f.Command3, &f.Command4}) b->Visible = false;
+  EXPECT_EQ(f.WidgetAt(140, 225), nullptr);
+  f.LinksBox.Visible = false;
+  EXPECT_EQ(f.WidgetAt(20, 362), nullptr) << "a hidden container hides its children";
+}
+
+}  // namespace
