@@ -135,8 +135,8 @@ TEST(Faults, NoXdgOpenTheLinksDoNothing) {
   ScratchDir emptyPath;
   ScopedEnv path("PATH", emptyPath.Path());
   platform::SdlShellOpener opener;
-  opener.Open("http://www.brimmock.example/");
-  opener.Open("mailto:brimmock@brimmock.example");
+  opener.Open("http://brimmock.example/");
+  opener.Open("mailto:mail@brimmock.example");
   opener.Open("/tmp/brimmock.txt");
   SUCCEED() << "no crash and no wait without a desktop opener";
 }

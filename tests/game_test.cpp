@@ -191,7 +191,7 @@ TEST(Game, TheHomePageShowsWithoutSchemeOrTrailingSlash) {
   const struct {
     const char* address;
     const char* shown;
-  } cases[] = {{"http://www.brimmock.example/", "www.brimmock.example"},
+  } cases[] = {{"http://www.brimmock.example/", "www.brimmock.example"}, {"http://brimmock.example/", "brimmock.example"},
                {"https://brimmock.example/games/", "brimmock.example/games"},
                {"brimmock.example", "brimmock.example"}};
   for (const auto& c : cases) EXPECT_EQ(shell::HomePageLabel(c.address), c.shown);

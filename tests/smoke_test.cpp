@@ -1,5 +1,5 @@
-// The real program in a real window: under a private Xvfb display it opens its window at the title
-// menu's size, sleeps while idle, takes a click and ends cleanly when its window is closed.
+// The real program in a real window under a private Xvfb display: the title menu, its settings and links,
+// a fight begun, the window closed back to the title, and "Exit Game" leaving nothing behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -172,7 +173,33 @@ std::uint32_t PixelOfScreenshot(const std::string& display, const std::string& w
   return shot->Pixels[static_cast<std::size_t>(y) * shot->Width + x];
 }
 
-TEST(Smoke, TheProgramOpensItsWindowTakesAClickAndClosesCleanly) {
+// The client area's size as the window system reports it, e.g. "480x392".
+std::string ClientSize(const std::map<std::string, std::string>& x, const std::string& window) {
+  const std::string info = Output({"xwininfo", "-id", window}, x);
+  const auto field = [&](const std::string& name) {
+    const std::size_t at = info.find(name);
+    return at == std::string::npos ? std::string() : info.substr(at + name.size(), info.find('\n', at) - at - name.size());
+  };
+  if (info.find("IsViewable") == std::string::npos) return "";
+  return field("Width: ") + "x" + field("Height: ");
+}
+
+// Polls until the condition holds or the time is up; answers whether it held.
+bool Eventually(const std::function<bool()>& condition, Clock::duration limit = 10s) {
+  for (auto deadline = Clock::now() + limit; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+    if (condition()) return true;
+  }
+  return condition();
+}
+
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Smoke, TheRealProgramPlaysFromTheTitleIntoAFightAndOut) {
   for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "timeout"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
@@ -183,6 +210,16 @@ TEST(Smoke, TheProgramOpensItsWindowTakesAClickAndClosesCleanly) {
     std::filesystem::path dir;
     ~Cleanup() { std::filesystem::remove_all(dir); }
   } cleanup{dir};
+  const std::filesystem::path temp = dir / "temp";
+  const std::filesystem::path fakeBin = dir / "bin";
+  std::filesystem::create_directories(temp);
+  std::filesystem::create_directories(fakeBin);
+
+  // A stand-in for the desktop's opener: it writes down what it was asked to open, and opens nothing.
+  const std::filesystem::path opened = dir / "opened.txt";
+  const std::filesystem::path opener = fakeBin / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << opened.string() << "'\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
 
   // Xvfb picks a free display number itself and writes it to the descriptor once it accepts clients.
   Pipe ready;
@@ -204,52 +241,82 @@ TEST(Smoke, TheProgramOpensItsWindowTakesAClickAndClosesCleanly) {
   const char* lsan = std::getenv("LSAN_OPTIONS");
   const std::string lsanOptions =
       (lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions.string();
+  const char* path = std::getenv("PATH");
 
   Child game = Spawn({BRIMMOCK_PROGRAM}, {{"DISPLAY", display},
                                           {"LSAN_OPTIONS", lsanOptions},
+                                          {"PATH", fakeBin.string() + ":" + (path ? path : "/usr/bin:/bin")},
                                           {"SDL_VIDEODRIVER", "x11"},
                                           {"SDL_AUDIODRIVER", "dummy"},
-                                          {"TMPDIR", dir.string()},
-                                          {"TEMP", dir.string()},
-                                          {"TMP", dir.string()}});
+                                          {"TMPDIR", temp.string()},
+                                          {"TEMP", temp.string()},
+                                          {"TMP", temp.string()}});
   ASSERT_GT(game.Pid(), 0);
 
   std::istringstream found(Output({"timeout", "10", "xdotool", "search", "--sync", "--name", "Brimmock"}, x, 15s));
   std::string window;
   std::getline(found, window);
   ASSERT_FALSE(window.empty()) << "no window named Brimmock appeared";
+  const auto click = [&](int px, int py) {
+    Output({"xdotool", "mousemove", "--window", window, std::to_string(px), std::to_string(py), "click", "1"}, x);
+  };
+  const std::filesystem::path shot = dir / "shot.png";
+  const auto pixel = [&](int px, int py) { return PixelOfScreenshot(display, window, shot, px, py); };
 
-  std::string info;
-  for (auto deadline = Clock::now() + 10s; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
-    info = Output({"xwininfo", "-id", window}, x);
-    if (info.find("IsViewable") != std::string::npos) break;
-  }
-  EXPECT_NE(info.find("Width: 480\n"), std::string::npos) << info;
-  EXPECT_NE(info.find("Height: 392\n"), std::string::npos) << "the title menu's client area\n" << info;
+  ASSERT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; })) << "the title menu never came";
 
-  // Nothing is due on the title menu: the loop must sleep, not spin.
+  // The game's own folder in TEMP holds the document and the title music.
+  std::filesystem::path gameDir;
+  for (const auto& entry : std::filesystem::directory_iterator(temp)) gameDir = entry.path();
+  ASSERT_FALSE(gameDir.empty());
+  EXPECT_TRUE(std::filesystem::exists(gameDir / "brimmock.txt"));
+  EXPECT_TRUE(std::filesystem::exists(gameDir / "bmk_midi.tmp"));
+
+  // Nothing is due on the title menu but the music: the loop must sleep, not spin.
   const long before = CpuTicks(game.Pid());
   std::this_thread::sleep_for(1s);
   const long idle = CpuTicks(game.Pid()) - before;
   EXPECT_LT(idle, sysconf(_SC_CLK_TCK) / 4) << "CPU ticks used in one idle second";
 
-  // "Music Enabled?" is checked; a click on its box takes the tick away.
+  // "Music Enabled?" is checked; a click on its box takes the tick away and stops the music.
   const int tickX = 307, tickY = 279;
-  const std::filesystem::path shot = dir / "shot.png";
-  EXPECT_EQ(PixelOfScreenshot(display, window, shot, tickX, tickY), 0x000000u);
-  Output({"xdotool", "mousemove", "--window", window, "310", "280", "click", "1"}, x);
-  std::uint32_t after = 0;
-  for (auto deadline = Clock::now() + 5s; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
-    after = PixelOfScreenshot(display, window, shot, tickX, tickY);
-    if (after == 0xFFFFFFu) break;
-  }
-  EXPECT_EQ(after, 0xFFFFFFu) << "the click reached the check box and the window was painted again";
+  EXPECT_EQ(pixel(tickX, tickY), 0x000000u);
+  click(310, 280);
+  EXPECT_TRUE(Eventually([&] { return pixel(tickX, tickY) == 0xFFFFFFu; })) << "the box was not unticked";
+  EXPECT_TRUE(Eventually([&] { return !std::filesystem::exists(gameDir / "bmk_midi.tmp"); }));
 
+  // The two addresses and "Instructions/Story" go to the desktop's opener.
+  click(150, 365);
+  click(326, 365);
+  click(210, 296);
+  EXPECT_TRUE(Eventually([&] { return Lines(opened).size() == 3; }));
+  const std::vector<std::string> targets = Lines(opened);
+  ASSERT_EQ(targets.size(), 3u);
+  std::vector<std::string> sorted = targets;
+  std::sort(sorted.begin(), sorted.end());  // the opener runs without waiting, so the order may vary
+  EXPECT_EQ(sorted[0].rfind("file:///", 0), 0u) << sorted[0];
+  EXPECT_NE(sorted[0].find("/brimmock.txt"), std::string::npos) << sorted[0];
+  EXPECT_EQ(sorted[1], BRIMMOCK_HOME_PAGE);
+  EXPECT_EQ(sorted[2], std::string("mailto:") + BRIMMOCK_EMAIL);
+
+  // "Start New Game": the play screen, and sooner or later the player's turn on a light blue line.
+  click(210, 230);
+  EXPECT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x450"; }));
+  EXPECT_TRUE(Eventually([&] { return pixel(24, 320) == 0xE0E0FFu; }, 20s)) << "never the player's turn";
+  // A kick: Morvane's full red bar gives way to its dark track at its end.
+  EXPECT_EQ(pixel(230, 404), 0xFF0000u);
+  click(350, 424);
+  EXPECT_TRUE(Eventually([&] { return pixel(230, 404) == 0x800000u; })) << "the kick did not land";
+
+  // Closing the window mid-fight goes back to the title menu; "Exit Game" ends the program.
   ASSERT_TRUE(AskToClose(display, std::stoul(window)));
+  EXPECT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; })) << "not back at the title";
+  click(210, 328);
   const std::optional<int> status = game.WaitFor(10s);
-  ASSERT_TRUE(status.has_value()) << "the program did not end after its window was closed";
+  ASSERT_TRUE(status.has_value()) << "the program did not end after Exit Game";
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the game left files behind in its temporary folder";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "forms/form.h"
 #include "platform/embedded_files.h"
+#include "shell/cursors.h"
 
 namespace shell {
 
@@ -242,6 +243,8 @@ void DesignMainForm(MainForm& f) {
            &f.WinPic, &f.Label2, &f.Label1, &f.Label12, &f.Label10}) {
     f.Add(*w);
   }
+
+  ApplyDesignCursors(f);
 
   // Timer1 carries "BEGIN" so that its first tick runs the one-time loading; no timer has an interval yet.
   f.Timer1.Tag = "BEGIN";
