@@ -29,7 +29,7 @@ TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
   h.form.Load();
   const std::string dir = h.game.Files.TempDir;
   ASSERT_FALSE(dir.empty());
-  EXPECT_EQ(dir.rfind(h.temp.Dir(), 0), 0u) << "the game's folder lies in TEMP";
+  EXPECT_EQ(dir.rfind(h.Dir(), 0), 0u) << "the game's folder lies in TEMP";
   EXPECT_EQ(h.form.Height, 5775);
   EXPECT_TRUE(h.form.Label1.Visible);
   EXPECT_TRUE(h.form.Label2.Visible);
