@@ -30,5 +30,9 @@ deps:
 bench: build
 	./bench/run $(BUILD)
 
+# A Debian package of the release build: $(BUILD)/brimmock_<version>_<arch>.deb.
+package: build
+	cmake --build $(BUILD) --target package
+
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

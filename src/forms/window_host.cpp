@@ -1,11 +1,15 @@
 // Hosts a form in an SDL window: frames are drawn into our own surface and copied to the window's
-// surface (no GL renderer), input becomes queued toolkit events, and the loop sleeps between events.
+// surface (no GL renderer), enlarged by a whole factor on dense screens; input becomes queued toolkit
+// events, and the loop sleeps between events.
 #include "forms/window_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -55,7 +59,84 @@ class VideoSubsystem {
 
 int ClientHeightOf(const Form& form) { return std::max(1, form.ClientHeight()); }
 
+// Whole design pixels: a point left of or above the window lands outside it, not on its first pixel.
+int ToDesign(int windowCoordinate, int scale) {
+  return windowCoordinate >= 0 ? windowCoordinate / scale : -((-windowCoordinate + scale - 1) / scale);
+}
+
+// The scale for a window on the first display, where it is first centred.
+int ScaleForFirstDisplay(const Form& form) {
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0) dpi = 0;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+  return ChooseWindowScale(std::getenv("BRIMMOCK_SCALE"), dpi,
+                           {form.ClientWidth(), ClientHeightOf(form) + Form::FramePixels}, {usable.w, usable.h});
+}
+
+// Copies the frame onto the top left of the window's surface with each pixel as a scale by scale block,
+// cut off where the surface ends: it may still have its old size until a size change has arrived.
+void PresentEnlarged(SDL_Surface& frame, SDL_Surface& screen, int scale) {
+  if (screen.format->format != frame.format->format || frame.format->BytesPerPixel != 4) {
+    // A screen of another pixel format: SDL converts while it stretches, also nearest-neighbour.
+    SDL_Rect to{0, 0, frame.w * scale, frame.h * scale};
+    SDL_BlitScaled(&frame, nullptr, &screen, &to);
+    return;
+  }
+  if (SDL_MUSTLOCK(&screen) && SDL_LockSurface(&screen) != 0) return;
+  const int w = std::min(screen.w, frame.w * scale), h = std::min(screen.h, frame.h * scale);
+  auto* const screenRows = static_cast<Uint8*>(screen.pixels);
+  const auto* const frameRows = static_cast<const Uint8*>(frame.pixels);
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<Uint32*>(screenRows + y * screen.pitch);
+    if (y % scale != 0) {
+      std::memcpy(out, screenRows + (y - 1) * screen.pitch, static_cast<std::size_t>(w) * 4);
+      continue;
+    }
+    const auto* in = reinterpret_cast<const Uint32*>(frameRows + (y / scale) * frame.pitch);
+    for (int x = 0; x < w; ++x) out[x] = in[x / scale];
+  }
+  if (SDL_MUSTLOCK(&screen)) SDL_UnlockSurface(&screen);
+}
+
 }  // namespace
+
+int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, PixelSize usableScreen) {
+  if (setting && (std::strcmp(setting, "1") == 0 || std::strcmp(setting, "2") == 0 || std::strcmp(setting, "3") == 0)) {
+    return setting[0] - '0';
+  }
+  // Up to half again the ordinary 96 dots per inch the design is drawn for, it stays at its own size.
+  if (!(dpi > 144.0f)) return 1;
+  int scale = std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 2, 3);
+  const bool screenKnown = usableScreen.Width > 0 && usableScreen.Height > 0;
+  while (scale > 1 && screenKnown &&
+         (outerDesign.Width * scale > usableScreen.Width || outerDesign.Height * scale > usableScreen.Height)) {
+    --scale;
+  }
+  return scale;
+}
+
+ScaledCursor ScaleCursor(const CursorImage& image, int scale) {
+  ScaledCursor out;
+  out.Size = 32 * scale;
+  const int rowBytes = out.Size / 8;
+  out.Data.assign(static_cast<std::size_t>(rowBytes) * out.Size, 0);
+  out.Mask.assign(out.Data.size(), 0);
+  for (int y = 0; y < out.Size; ++y) {
+    for (int x = 0; x < out.Size; ++x) {
+      const int from = (y / scale) * 4 + (x / scale) / 8;
+      const int fromBit = 7 - (x / scale) % 8;
+      const std::size_t to = static_cast<std::size_t>(y) * rowBytes + x / 8;
+      const auto toBit = static_cast<std::uint8_t>(0x80u >> (x % 8));
+      if ((image.Data[from] >> fromBit) & 1) out.Data[to] |= toBit;
+      if ((image.Mask[from] >> fromBit) & 1) out.Mask[to] |= toBit;
+    }
+  }
+  // The block's top-left pixel, so that the point clicked maps back to the source's hot spot.
+  out.HotX = image.HotX * scale;
+  out.HotY = image.HotY * scale;
+  return out;
+}
 
 std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y) {
   const Widget* over = form.WidgetAt(x, y);
@@ -64,9 +145,9 @@ std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y)
 }
 
 struct WindowHost::Impl {
-  Impl(Form& f, EventLoop& l) : form(f), loop(l) {
+  Impl(Form& f, EventLoop& l) : form(f), loop(l), scale(ScaleForFirstDisplay(form)) {
     window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  form.ClientWidth(), ClientHeightOf(form), SDL_WINDOW_HIDDEN));
+                                  form.ClientWidth() * scale, ClientHeightOf(form) * scale, SDL_WINDOW_HIDDEN));
     if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     title = form.Caption;
     windowId = SDL_GetWindowID(window.get());
@@ -78,6 +159,8 @@ struct WindowHost::Impl {
   VideoSubsystem video;
   Form& form;
   EventLoop& loop;
+  // Window pixels for each design pixel, fixed for the window's life.
+  int scale = 1;
   FontCache fonts;
   Renderer renderer{fonts};
   WindowPtr window;
@@ -91,7 +174,7 @@ struct WindowHost::Impl {
   bool shown = false;
   bool centred = false;
   bool pointerInside = false;
-  int pointerX = 0, pointerY = 0;
+  int pointerX = 0, pointerY = 0;  // in design pixels
   Widget* pressed = nullptr;
 
   void SyncIcon() {
@@ -113,8 +196,8 @@ struct WindowHost::Impl {
     SyncIcon();
     int w = 0, h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);
-    if (w != form.ClientWidth() || h != ClientHeightOf(form)) {
-      SDL_SetWindowSize(window.get(), form.ClientWidth(), ClientHeightOf(form));
+    if (w != form.ClientWidth() * scale || h != ClientHeightOf(form) * scale) {
+      SDL_SetWindowSize(window.get(), form.ClientWidth() * scale, ClientHeightOf(form) * scale);
     }
   }
 
@@ -130,7 +213,11 @@ struct WindowHost::Impl {
     // Until the window system has applied a new size the surface may still have the old one: the
     // copy is clipped, and the size-change event that follows paints again.
     if (SDL_Surface* screen = SDL_GetWindowSurface(window.get())) {
-      SDL_BlitSurface(frame.get(), nullptr, screen, nullptr);
+      if (scale == 1) {
+        SDL_BlitSurface(frame.get(), nullptr, screen, nullptr);
+      } else {
+        PresentEnlarged(*frame, *screen, scale);
+      }
       SDL_UpdateWindowSurface(window.get());
     }
     ShowCursorOfWidgetUnderPointer();
@@ -139,7 +226,9 @@ struct WindowHost::Impl {
   SDL_Cursor* CursorFor(const std::shared_ptr<const CursorImage>& image) {
     auto found = cursors.find(image);
     if (found != cursors.end()) return found->second.get();
-    CursorPtr made(SDL_CreateCursor(image->Data.data(), image->Mask.data(), 32, 32, image->HotX, image->HotY));
+    // Drawn at the window's scale, so that the pointer keeps its size against the enlarged form.
+    const ScaledCursor big = ScaleCursor(*image, scale);
+    CursorPtr made(SDL_CreateCursor(big.Data.data(), big.Mask.data(), big.Size, big.Size, big.HotX, big.HotY));
     return cursors.emplace(image, std::move(made)).first->second.get();
   }
 
@@ -194,20 +283,20 @@ struct WindowHost::Impl {
       case SDL_MOUSEMOTION:
         if (e.motion.windowID != windowId) return false;
         pointerInside = true;
-        pointerX = e.motion.x;
-        pointerY = e.motion.y;
+        pointerX = ToDesign(e.motion.x, scale);
+        pointerY = ToDesign(e.motion.y, scale);
         ShowCursorOfWidgetUnderPointer();
         return false;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.windowID != windowId || e.button.button != SDL_BUTTON_LEFT) return false;
-        pointerX = e.button.x;
-        pointerY = e.button.y;
+        pointerX = ToDesign(e.button.x, scale);
+        pointerY = ToDesign(e.button.y, scale);
         pressed = form.WidgetAt(pointerX, pointerY);
         return false;
       case SDL_MOUSEBUTTONUP: {
         if (e.button.windowID != windowId || e.button.button != SDL_BUTTON_LEFT) return false;
-        pointerX = e.button.x;
-        pointerY = e.button.y;
+        pointerX = ToDesign(e.button.x, scale);
+        pointerY = ToDesign(e.button.y, scale);
         // A click is a press and a release on the same widget.
         Widget* released = form.WidgetAt(pointerX, pointerY);
         Widget* target = released == pressed ? released : nullptr;
@@ -278,5 +367,6 @@ WindowHost::~WindowHost() {
 void WindowHost::Show() { impl_->Show(); }
 void WindowHost::Run() { impl_->Run(); }
 std::uint32_t WindowHost::WindowId() const { return impl_->windowId; }
+int WindowHost::Scale() const { return impl_->scale; }
 
 }  // namespace forms

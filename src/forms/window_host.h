@@ -1,9 +1,11 @@
 // The real window on the desktop for one form: shows its frames, follows its height, delivers clicks,
-// shows each widget's cursor and runs the event loop until the form has closed.
+// shows each widget's cursor and runs the event loop until the form has closed. On a dense screen it
+// shows the form enlarged by a whole factor.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "forms/event_loop.h"
 #include "forms/form.h"
@@ -14,11 +16,32 @@ namespace forms {
 // asks for its own; nullptr for the ordinary arrow.
 std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y);
 
+struct PixelSize {
+  int Width = 0;
+  int Height = 0;
+};
+
+// How many window pixels show one pixel of the form, each way. The player's setting (the text of
+// BRIMMOCK_SCALE: "1", "2" or "3") wins; any other text, or none, leaves it to the display: 1 up to 144
+// dots per inch (or when unknown), above that its dots per inch over 96 rounded, 2 or 3, and never so
+// large that the window at its outer design size no longer fits the usable screen (0 by 0 when unknown).
+int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, PixelSize usableScreen);
+
+// A cursor drawing enlarged by a whole factor, bit-packed as SDL_CreateCursor takes it: Size by Size
+// pixels, each source pixel a Scale by Scale block, the hot spot on the block of the source's.
+struct ScaledCursor {
+  int Size = 32;
+  std::vector<std::uint8_t> Data, Mask;
+  int HotX = 0, HotY = 0;
+};
+ScaledCursor ScaleCursor(const CursorImage& image, int scale);
+
 class WindowHost {
  public:
-  // Creates the window, 480 pixels wide at the form's client height, still hidden, and makes the
-  // loop's Refresh paint it and its DoEvents take the window's pending input. Throws
-  // std::runtime_error when there is no display to open a window on.
+  // Creates the window, 480 pixels wide at the form's client height times the scale that
+  // ChooseWindowScale picks for the first display, still hidden, and makes the loop's Refresh paint it
+  // and its DoEvents take the window's pending input. Throws std::runtime_error when there is no
+  // display to open a window on.
   WindowHost(Form& form, EventLoop& loop);
   ~WindowHost();
   WindowHost(const WindowHost&) = delete;
@@ -31,6 +54,8 @@ class WindowHost {
   void Run();
   // The window system's number for the window, as its input events carry it.
   std::uint32_t WindowId() const;
+  // How many window pixels show one pixel of the form, each way; clicks and the pointer are mapped back.
+  int Scale() const;
 
  private:
   struct Impl;
