@@ -115,6 +115,19 @@ TEST_F(HostFixture, ClosingTheWindowAsksTheFormWhichMayRefuse) {
   EXPECT_TRUE(loop.Quitting());
 }
 
+TEST_F(HostFixture, ATerminationSignalEndsTheProgramThroughTheFormsOwnClosing) {
+  int asked = 0;
+  form.Unload = [&](std::int16_t& cancel) { cancel = ++asked == 1 ? -1 : 0; };
+  forms::WindowHost host(form, loop);
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  loop.DoEvents();
+  EXPECT_EQ(asked, 2) << "refused once, then asked again";
+  EXPECT_TRUE(form.Closed);
+  EXPECT_TRUE(loop.Quitting());
+}
+
 TEST_F(HostFixture, TheWindowShowsTheFormsFrameAndFollowsItsHeight) {
   forms::WindowHost host(form, loop);
   host.Show();

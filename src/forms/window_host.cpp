@@ -256,8 +256,12 @@ struct WindowHost::Impl {
   bool Handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
-        // Also what a termination signal becomes: the form decides, as for its close box.
-        RequestClose();
+        // A termination signal (the desktop is ending the program) ends it, but through the form's
+        // own closing so that it cleans up; a form that refuses at first is asked once more.
+        loop.Post([&form = form, &loop = loop] {
+          if (!CloseForm(form)) CloseForm(form);
+          loop.Quit();
+        });
         return true;
       case SDL_WINDOWEVENT:
         if (e.window.windowID != windowId) return false;
