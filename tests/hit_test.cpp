@@ -9,8 +9,12 @@
 #include "forms/event_loop.h"
 #include "forms/form.h"
 #include "forms/window_host.h"
+#include "support/host_events.h"
 
 namespace {
+
+using testing_support::Place;
+using testing_support::PushMouseButton;
 
 std::shared_ptr<const forms::CursorImage> Cursor(char fill) {
   std::string drawing;
@@ -32,32 +36,14 @@ struct HostFixture : ::testing::Test {
   HostFixture() {
     form.Height = (100 + forms::Form::FramePixels) * forms::TwipsPerPixel;
     form.BackColor = forms::Color{10, 200, 30};
-    Set(front, 10, 10, 60, 20);
-    Set(box, 40, 20, 80, 20);
-    Set(plain, 10, 60, 60, 20);
+    Place(front, 10, 10, 60, 20);
+    Place(box, 40, 20, 80, 20);
+    Place(plain, 10, 60, 60, 20);
     for (forms::Widget* w : {static_cast<forms::Widget*>(&front), static_cast<forms::Widget*>(&box),
                              static_cast<forms::Widget*>(&plain)}) {
       form.Add(*w);
       w->Click = [this, w] { clicks.push_back(w->Name); };
     }
-  }
-
-  static void Set(forms::Widget& w, int x, int y, int width, int height) {
-    w.Left = x;
-    w.Top = y;
-    w.Width = width;
-    w.Height = height;
-  }
-
-  static void PushButton(const forms::WindowHost& host, Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = host.WindowId();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
   }
 
   static void PushClose(const forms::WindowHost& host) {
@@ -83,8 +69,8 @@ TEST_F(HostFixture, APressAndAReleaseOnTheSameFrontMostWidgetClickIt) {
   };
   for (const Case& c : cases) {
     clicks.clear();
-    PushButton(host, SDL_MOUSEBUTTONDOWN, c.downX, c.downY);
-    PushButton(host, SDL_MOUSEBUTTONUP, c.upX, c.upY);
+    ASSERT_TRUE(PushMouseButton(host, SDL_MOUSEBUTTONDOWN, c.downX, c.downY));
+    ASSERT_TRUE(PushMouseButton(host, SDL_MOUSEBUTTONUP, c.upX, c.upY));
     loop.DoEvents();
     EXPECT_EQ(clicks, c.expected) << "down " << c.downX << "," << c.downY << " up " << c.upX << "," << c.upY;
   }
@@ -92,8 +78,8 @@ TEST_F(HostFixture, APressAndAReleaseOnTheSameFrontMostWidgetClickIt) {
 
   front.Visible = false;
   clicks.clear();
-  PushButton(host, SDL_MOUSEBUTTONDOWN, 50, 25);
-  PushButton(host, SDL_MOUSEBUTTONUP, 50, 25);
+  ASSERT_TRUE(PushMouseButton(host, SDL_MOUSEBUTTONDOWN, 50, 25));
+  ASSERT_TRUE(PushMouseButton(host, SDL_MOUSEBUTTONUP, 50, 25));
   loop.DoEvents();
   EXPECT_EQ(clicks, std::vector<std::string>{"Box"}) << "a hidden button lets the click through";
 }

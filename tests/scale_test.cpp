@@ -12,8 +12,12 @@
 #include "forms/form.h"
 #include "forms/renderer.h"
 #include "forms/window_host.h"
+#include "support/host_events.h"
 
 namespace {
+
+using testing_support::Place;
+using testing_support::PushMouseButton;
 
 // A form with text and edges to compare pixel by pixel, and a button beside a label to click.
 struct ScaledHost : ::testing::TestWithParam<int> {
@@ -40,24 +44,8 @@ struct ScaledHost : ::testing::TestWithParam<int> {
   }
   ~ScaledHost() override { unsetenv("BRIMMOCK_SCALE"); }
 
-  static void Place(forms::Widget& w, int x, int y, int width, int height) {
-    w.Left = x;
-    w.Top = y;
-    w.Width = width;
-    w.Height = height;
-  }
-
   void Click(const forms::WindowHost& host, int x, int y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = host.WindowId();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = x;
-      e.button.y = y;
-      ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) ASSERT_TRUE(PushMouseButton(host, type, x, y));
     loop.DoEvents();
   }
 
