@@ -60,6 +60,7 @@ struct Samples {
   double First() const { return bench::Megabytes(kilobytes.front()); }
   double Last() const { return bench::Megabytes(kilobytes.back()); }
   double Max() const { return bench::Megabytes(*std::max_element(kilobytes.begin(), kilobytes.end())); }
+  long Growth() const { return kilobytes.back() - kilobytes.front(); }
 };
 
 }  // namespace
@@ -131,11 +132,10 @@ int main(int argc, char** argv) {
 
   std::printf("%.0f s on the title menu%s; the music file was opened %d times (a restart every %d s)\n", wall,
               onTitle ? "" : " [the window is NOT on the title menu any more]", opens.Opens(), kRestartSeconds);
-  std::printf("game VmRSS: first %.1f MB, last %.1f MB, max %.1f MB (%+.1f MB); CPU %.4f s/s\n", gameMemory.First(),
-              gameMemory.Last(), gameMemory.Max(), gameMemory.Last() - gameMemory.First(), gameCpu);
-  std::printf("bare MIDI player VmRSS: first %.1f MB, last %.1f MB, max %.1f MB (%+.1f MB); CPU %.4f s/s\n",
-              floorMemory.First(), floorMemory.Last(), floorMemory.Max(), floorMemory.Last() - floorMemory.First(),
-              floorCpu);
+  std::printf("game VmRSS: first %.1f MB, last %.1f MB, max %.1f MB (%+ld kB); CPU %.4f s/s\n", gameMemory.First(),
+              gameMemory.Last(), gameMemory.Max(), gameMemory.Growth(), gameCpu);
+  std::printf("bare MIDI player VmRSS: first %.1f MB, last %.1f MB, max %.1f MB (%+ld kB); CPU %.4f s/s\n",
+              floorMemory.First(), floorMemory.Last(), floorMemory.Max(), floorMemory.Growth(), floorCpu);
   const std::string over = "music soak " + std::to_string(static_cast<int>(wall)) + " s: ";
   bench::TableRow(over + "VmRSS max", gameMemory.Max(), "bare MIDI player, same time", floorMemory.Max(), "MB");
   bench::TableRow(over + "VmRSS last / first", gameMemory.Last() / gameMemory.First(), "bare MIDI player, same time",
