@@ -3,6 +3,7 @@
 // restarted every 60 s, beside a bare SDL2_mixer MIDI player looping the same piece for the same time as
 // the floor. Sound goes to SDL's dummy driver, which still runs the mixer and the synthesizer in real
 // time. Too long for every run: bench/run starts it only when BRIMMOCK_SOAK=1.
+#include <signal.h>
 #include <sys/inotify.h>
 
 #include <algorithm>
@@ -21,6 +22,10 @@ using bench::Clock;
 
 constexpr auto kSampleEvery = 10s;
 constexpr int kRestartSeconds = 60;
+
+// Set by Ctrl-C or SIGTERM: the soak stops early, and the programs and files it made are still cleared away.
+volatile sig_atomic_t interrupted = 0;
+void Interrupt(int) { interrupted = 1; }
 
 // Counts how often the game opens its music file: once when it starts the piece, and again at every
 // 60-second restart.
@@ -80,6 +85,8 @@ int main(int argc, char** argv) {
     std::printf("skipped: no soundfont at %s\n", bench::kSoundFont);
     return 0;
   }
+  signal(SIGINT, Interrupt);
+  signal(SIGTERM, Interrupt);
   bench::RealWindowSession session;
   if (const std::string problem = session.Problem(); !problem.empty()) {
     std::printf("skipped: %s\n", problem.c_str());
@@ -112,7 +119,11 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   std::printf("%6s %10s %10s %12s\n", "s", "game MB", "floor MB", "music opens");
   for (int t = 0;; t += static_cast<int>(kSampleEvery.count())) {
-    std::this_thread::sleep_until(start + std::chrono::seconds(t));
+    while (!interrupted && Clock::now() < start + std::chrono::seconds(t)) std::this_thread::sleep_for(100ms);
+    if (interrupted) {
+      std::printf("interrupted: no figures\n");
+      return 1;
+    }
     gameMemory.kilobytes.push_back(testing_support::ResidentKilobytes(game.Pid()));
     floorMemory.kilobytes.push_back(testing_support::ResidentKilobytes(floor.Pid()));
     if (gameMemory.kilobytes.back() < 0 || floorMemory.kilobytes.back() < 0) {
