@@ -17,6 +17,8 @@
 #include "media/temp_files.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/sdl_audio.h"
+#include "support/scratch_dir.h"
+#include "support/table.h"
 
 namespace {
 
@@ -117,6 +119,16 @@ int main() {
   constexpr int kSwitches = 1000;
   constexpr int kGapMs = 30;
 
+  // The music file goes to a folder of this run's own.
+  bench::ScratchDir scratch;
+  if (scratch.Path().empty()) {
+    std::printf("cannot make a scratch folder in /tmp\n");
+    return 1;
+  }
+  ::setenv("TEMP", scratch.Path().c_str(), 1);
+  ::unsetenv("TMP");
+  ::unsetenv("TMPDIR");
+
   Pieces pieces;
   media::TempFiles files(pieces);
   files.TempDir = files.FindTempDir();
@@ -167,6 +179,10 @@ int main() {
   std::printf("VmRSS before the first switch %ld kB, after %d switches %ld kB: ratio %.3f (%+ld kB)\n", rssBefore,
               kSwitches, rssAfter, static_cast<double>(rssAfter) / static_cast<double>(rssBefore),
               rssAfter - rssBefore);
+  bench::TableRow("one music switch (median)", sw.median, "writing the music file alone", write.median, "ms", 3);
+  bench::TableRow("one music switch (p95)", sw.p95, "writing the music file alone", write.p95, "ms", 3);
+  bench::TableRow("VmRSS after 1000 music switches", rssAfter / 1024.0, "VmRSS before the first switch",
+                  rssBefore / 1024.0, "MB");
   files.RemovePrivateDirs();
   return playing ? 0 : 1;
 }

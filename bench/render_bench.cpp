@@ -12,6 +12,7 @@
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "shell/main_window.h"
+#include "support/table.h"
 
 namespace {
 
@@ -83,5 +84,7 @@ int main() {
   std::printf("fill one colour          %9.1f us\n", fill);
   std::printf("play screen frame        %9.1f us   ratio %.1f\n", frame, frame / fill);
   std::printf("frame with a new message %9.1f us   ratio %.1f\n", fresh, fresh / fill);
+  bench::TableRow("one play-screen frame", frame, "SDL_FillRect of the same surface", fill, "us");
+  bench::TableRow("one play-screen frame with a new message", fresh, "SDL_FillRect of the same surface", fill, "us");
   return 0;
 }

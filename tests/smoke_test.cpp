@@ -1,164 +1,25 @@
 // The real program in a real window under a private Xvfb display: the title menu, its settings and links,
 // a fight begun, the window closed back to the title, and "Exit Game" leaving nothing behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "forms/picture.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// A child process that is always ended and reaped, whatever the test does.
-class Child {
- public:
-  Child() = default;
-  explicit Child(pid_t pid, int endSignal) : pid_(pid), endSignal_(endSignal) {}
-  Child(Child&& other) noexcept : pid_(std::exchange(other.pid_, -1)), endSignal_(other.endSignal_) {}
-  Child& operator=(Child&&) = delete;
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, endSignal_);
-    if (!WaitFor(5s)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  pid_t Pid() const { return pid_; }
-
-  // The exit status once the process has ended within the time, else nothing.
-  std::optional<int> WaitFor(Clock::duration limit) {
-    const auto deadline = Clock::now() + limit;
-    while (pid_ > 0) {
-      int status = 0;
-      const pid_t done = waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        pid_ = -1;
-        return status;
-      }
-      if (done < 0 || Clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(10ms);
-    }
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int endSignal_ = SIGTERM;
-};
-
-// Starts a program with some environment variables replaced; fd `outTo` of the child becomes `out`.
-Child Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int out = -1,
-            int outTo = STDOUT_FILENO, int endSignal = SIGTERM) {
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (!env.contains(entry.substr(0, entry.find('=')))) envText.push_back(entry);
-  }
-  for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-  std::vector<char*> envp, args;
-  for (std::string& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argText = argv;
-  for (std::string& a : argText) args.push_back(a.data());
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, outTo);
-  pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return failed ? Child() : Child(pid, endSignal);
-}
-
-// Reads what arrives on the descriptor until the end, a full line is wanted and came, or the time is up.
-std::string ReadFrom(int fd, Clock::duration limit, bool oneLine) {
-  std::string text;
-  const auto deadline = Clock::now() + limit;
-  while (Clock::now() < deadline) {
-    pollfd p{fd, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0) break;
-    char buffer[256];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (oneLine && text.find('\n') != std::string::npos) break;
-  }
-  return text;
-}
-
-struct Pipe {
-  int fds[2] = {-1, -1};
-  Pipe() {
-    if (pipe2(fds, O_CLOEXEC) != 0) fds[0] = fds[1] = -1;
-  }
-  ~Pipe() {
-    CloseWrite();
-    if (fds[0] >= 0) close(fds[0]);
-  }
-  void CloseWrite() {
-    if (fds[1] >= 0) close(fds[1]);
-    fds[1] = -1;
-  }
-};
-
-// Runs a command to its end (or kills it after the time) and gives its output.
-std::string Output(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                   Clock::duration limit = 10s) {
-  Pipe out;
-  Child child = Spawn(argv, env, out.fds[1], STDOUT_FILENO, SIGKILL);
-  out.CloseWrite();
-  if (child.Pid() <= 0) return "";
-  std::string text = ReadFrom(out.fds[0], limit, false);
-  child.WaitFor(2s);
-  return text;
-}
-
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // Fields after the command name, which ends with the last ')': state is field 3, utime 14, stime 15.
-  std::istringstream fields(all.substr(all.rfind(')') + 2));
-  std::vector<std::string> f((std::istream_iterator<std::string>(fields)), std::istream_iterator<std::string>());
-  if (f.size() < 13) return -1;
-  return std::stol(f[11]) + std::stol(f[12]);
-}
+using namespace testing_support;
 
 // What the window manager would send when the user clicks the close box (defined at the end of the file).
 bool AskToClose(const std::string& display, unsigned long window);
@@ -171,25 +32,6 @@ std::uint32_t PixelOfScreenshot(const std::string& display, const std::string& w
   const forms::Picture shot = forms::LoadPicture(bytes);
   if (!shot || x >= shot->Width || y >= shot->Height) return 0xFF000000u;
   return shot->Pixels[static_cast<std::size_t>(y) * shot->Width + x];
-}
-
-// The client area's size as the window system reports it, e.g. "480x392".
-std::string ClientSize(const std::map<std::string, std::string>& x, const std::string& window) {
-  const std::string info = Output({"xwininfo", "-id", window}, x);
-  const auto field = [&](const std::string& name) {
-    const std::size_t at = info.find(name);
-    return at == std::string::npos ? std::string() : info.substr(at + name.size(), info.find('\n', at) - at - name.size());
-  };
-  if (info.find("IsViewable") == std::string::npos) return "";
-  return field("Width: ") + "x" + field("Height: ");
-}
-
-// Polls until the condition holds or the time is up; answers whether it held.
-bool Eventually(const std::function<bool()>& condition, Clock::duration limit = 10s) {
-  for (auto deadline = Clock::now() + limit; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
-    if (condition()) return true;
-  }
-  return condition();
 }
 
 std::vector<std::string> Lines(const std::filesystem::path& file) {
@@ -221,18 +63,11 @@ TEST(Smoke, TheRealProgramPlaysFromTheTitleIntoAFightAndOut) {
   std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << opened.string() << "'\n";
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
 
-  // Xvfb picks a free display number itself and writes it to the descriptor once it accepts clients.
-  Pipe ready;
-  ASSERT_GE(ready.fds[0], 0);
-  Child xvfb =
-      Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, ready.fds[1], 3);
-  ready.CloseWrite();
-  ASSERT_GT(xvfb.Pid(), 0);
-  const std::string number = ReadFrom(ready.fds[0], 15s, true);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  std::string display = ":";
-  display.append(number, 0, number.find('\n'));
-  const std::map<std::string, std::string> x{{"DISPLAY", display}};
+  // Xvfb picks a free display number itself and reports it once it accepts clients.
+  VirtualDisplay xvfb = StartXvfb();
+  ASSERT_FALSE(xvfb.name.empty()) << "Xvfb did not start";
+  const std::string display = xvfb.name;
+  const Environment x{{"DISPLAY", display}};
 
   // In a sanitizer build: the D-Bus library that SDL uses keeps a buffer until the process ends; that
   // leak is the library's, not the program's.

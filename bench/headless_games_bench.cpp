@@ -1,0 +1,122 @@
+// Whole games per second, headless in virtual time: the real window design, match, music, cues and
+// temporary files, played by a random player from "Start New Game" to victory or game over. Floor: the
+// same game for the same virtual time in the same steps, with a player who never moves. The fight then
+// stops at the player's first turn and only the loop's own round of timers and time keeping is left,
+// so the ratio is what the fight itself costs over the machinery that moves time.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "shell/headless_game.h"
+#include "support/scratch_dir.h"
+#include "support/table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kStepMs = 250;  // how far the player's loop moves time between looks at the board
+constexpr int kRounds = 3;    // each measure is run this often, taking turns; the median counts
+
+// Clicks a random move whenever it is the player's turn until the victory or the game-over screen,
+// then goes back to the title screen.
+void PlayOneGame(shell::HeadlessGame& h, std::mt19937& player) {
+  h.Click(h.form.Command1);
+  while (true) {
+    h.loop.AdvanceBy(kStepMs);
+    if (h.form.Action[8].Visible && h.form.StatBox.Visible) {
+      forms::CloseForm(h.form);  // the victory screen: back to the title
+      return;
+    }
+    if (h.form.Action[6].Visible && h.game.Match.TurnState == 0 && !h.form.InfoText.Visible) {
+      h.Click(h.form.Action[6]);  // "Quit Playing"
+      return;
+    }
+    if (h.game.Match.TurnState == 1) h.Click(h.form.Action[std::uniform_int_distribution<int>(0, 5)(player)]);
+  }
+}
+
+// The recording stand-ins keep every cue and command; a long run must not measure their growth.
+void ForgetRecordings(shell::HeadlessGame& h) {
+  h.wavPlayer.played.clear();
+  h.sequencer.commands.clear();
+}
+
+struct Run {
+  double seconds;
+  std::int64_t virtualMs;
+  int furthest;
+};
+
+Run PlayGames(int games, unsigned seed) {
+  platform::MersenneRandom random;
+  shell::HeadlessGame h(&random);
+  h.StartProgram();
+  std::mt19937 player(seed);
+  const std::int64_t startMs = h.clock.NowMs();
+  int furthest = 0;
+  const auto start = Clock::now();
+  for (int game = 0; game < games; ++game) {
+    PlayOneGame(h, player);
+    furthest = std::max<int>(furthest, h.game.Match.Level);
+    ForgetRecordings(h);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return {seconds, h.clock.NowMs() - startMs, furthest};
+}
+
+double IdlePlayer(std::int64_t virtualMs) {
+  platform::MersenneRandom random;
+  shell::HeadlessGame h(&random);
+  h.StartProgram();
+  const auto start = Clock::now();
+  h.Click(h.form.Command1);
+  for (std::int64_t ms = 0; ms < virtualMs; ms += kStepMs) {
+    h.loop.AdvanceBy(kStepMs);
+    ForgetRecordings(h);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+  // The game's temporary files go to a folder of this run's own.
+  bench::ScratchDir scratch;
+  if (scratch.Path().empty()) {
+    std::printf("cannot make a scratch folder in /tmp\n");
+    return 1;
+  }
+  ::setenv("TEMP", scratch.Path().c_str(), 1);
+  ::unsetenv("TMP");
+  ::unsetenv("TMPDIR");
+
+  std::vector<double> played, idle;
+  Run run{};
+  for (int round = 0; round < kRounds; ++round) {
+    run = PlayGames(games, 1996u + static_cast<unsigned>(round));
+    played.push_back(run.seconds);
+    idle.push_back(IdlePlayer(run.virtualMs));
+  }
+  const double perGameMs = Median(played) * 1000 / games;
+  const double idlePerGameMs = Median(idle) * 1000 / games;
+  const double virtualMinutes = static_cast<double>(run.virtualMs) / games / 60000.0;
+  std::printf("%d games a round, %d rounds: median %.3f s a round, %.0f games/s (furthest year reached: %d)\n", games,
+              kRounds, Median(played), games / Median(played), run.furthest);
+  std::printf("a game lasts %.1f virtual minutes on average: %.0f times faster than real time\n", virtualMinutes,
+              virtualMinutes * 60000.0 / perGameMs);
+  std::printf("floor, a player who never moves for the same virtual time: median %.3f s a round\n", Median(idle));
+  bench::TableRow("one headless whole game, random player", perGameMs, "same virtual time, player never moves",
+                  idlePerGameMs, "ms", 3);
+  return 0;
+}

@@ -1,0 +1,127 @@
+// What the real-window benchmarks share: a private Xvfb display and scratch folder, the real game and the
+// floor programs started on it with silent sound (SDL's dummy driver, which still runs the mixer and the
+// synthesizer in real time), and the window measured through xwininfo and clicked through xdotool.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
+
+namespace bench {
+
+using testing_support::Child;
+using testing_support::Clock;
+using testing_support::Environment;
+
+inline constexpr const char* kGameTitle = "Brimmock - a freeware game by Bramblewick Softworks";
+inline constexpr const char* kFloorTitle = "Brimmock window floor";
+inline constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+inline double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor seconds per wall second that the process uses over the time, from /proc/PID/stat.
+inline double CpuLoad(pid_t pid, std::chrono::milliseconds over) {
+  const long before = testing_support::CpuTicks(pid);
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(over);
+  const long after = testing_support::CpuTicks(pid);
+  if (before < 0 || after < 0) return std::nan("");
+  return static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / SecondsSince(start);
+}
+
+inline double Megabytes(long kilobytes) { return kilobytes < 0 ? std::nan("") : kilobytes / 1024.0; }
+
+class RealWindowSession {
+ public:
+  // The first program the session needs that is not installed, or empty.
+  static std::string Missing() { return testing_support::MissingProgram({"Xvfb", "xdotool", "xwininfo"}); }
+
+  RealWindowSession() : display_(testing_support::StartXvfb()), x_{{"DISPLAY", display_.name}} {}
+
+  // Empty when the display is up, else why not.
+  std::string Problem() const {
+    if (scratch_.Path().empty()) return "cannot make a scratch folder in /tmp";
+    if (display_.name.empty()) return "Xvfb did not start";
+    return "";
+  }
+  const Environment& X() const { return x_; }
+
+  // The real game with a fresh private TEMP, TMP and TMPDIR of its own, given back in `temp`.
+  Child StartGame(std::filesystem::path& temp) {
+    temp = scratch_.Path() / ("game-" + std::to_string(++starts_));
+    std::filesystem::create_directories(temp);
+    return Start({BRIMMOCK_PROGRAM}, {{"TEMP", temp.string()}, {"TMP", temp.string()}, {"TMPDIR", temp.string()}});
+  }
+  Child StartWindowFloor() { return Start({BRIMMOCK_WINDOW_FLOOR, kFloorTitle}, {}); }
+
+  // The bare MIDI player on the game's title music; it has started playing when `ready` is true.
+  Child StartMidiFloor(bool& ready) {
+    testing_support::Pipe out;
+    Child child = Start({BRIMMOCK_MIDI_FLOOR, BRIMMOCK_TITLE_MUSIC, kSoundFont}, {}, out.fds[1]);
+    out.CloseWrite();
+    ready = child.Pid() > 0 && testing_support::ReadFrom(out.fds[0], std::chrono::seconds(15), true) == "playing\n";
+    return child;
+  }
+
+  // Polls xwininfo until the window of that name shows a client area of that size; the seconds from
+  // `since` until then, or nothing when it never came.
+  std::optional<double> SecondsUntilSize(const std::string& title, const std::string& size, Clock::time_point since,
+                                         Clock::duration limit = std::chrono::seconds(20)) const {
+    const bool came = testing_support::Eventually(
+        [&] {
+          return testing_support::ClientSizeOf(x_, {"-name", title}) == size;
+        },
+        limit, std::chrono::milliseconds(2));
+    if (!came) return std::nullopt;
+    return SecondsSince(since);
+  }
+
+  std::string WindowId(const std::string& title) const {
+    std::istringstream found(testing_support::Output({"xdotool", "search", "--name", title}, x_));
+    std::string window;
+    std::getline(found, window);
+    return window;
+  }
+
+  void Click(const std::string& window, int x, int y) const {
+    testing_support::Output(
+        {"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"}, x_);
+  }
+
+ private:
+  Child Start(const std::vector<std::string>& argv, Environment env, int out = -1) {
+    env["DISPLAY"] = display_.name;
+    env["SDL_VIDEODRIVER"] = "x11";
+    env["SDL_AUDIODRIVER"] = "dummy";
+    env["SDL_SOUNDFONTS"] = "";
+    return testing_support::Spawn(argv, env, out);
+  }
+
+  ScratchDir scratch_;
+  testing_support::VirtualDisplay display_;
+  Environment x_;
+  int starts_ = 0;
+};
+
+// The music file the game keeps in its own folder under `temp`, when there is one.
+inline std::filesystem::path FindMusicFile(const std::filesystem::path& temp) {
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(temp, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->path().filename() == "bmk_midi.tmp") return it->path();
+  }
+  return {};
+}
+
+}  // namespace bench
