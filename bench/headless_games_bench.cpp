@@ -93,13 +93,10 @@ int main(int argc, char** argv) {
   const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
   // The game's temporary files go to a folder of this run's own.
   bench::ScratchDir scratch;
-  if (scratch.Path().empty()) {
+  if (!bench::UseAsGameTemp(scratch)) {
     std::printf("cannot make a scratch folder in /tmp\n");
     return 1;
   }
-  ::setenv("TEMP", scratch.Path().c_str(), 1);
-  ::unsetenv("TMP");
-  ::unsetenv("TMPDIR");
 
   std::vector<double> played, idle;
   Run run{};

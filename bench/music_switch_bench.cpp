@@ -121,13 +121,10 @@ int main() {
 
   // The music file goes to a folder of this run's own.
   bench::ScratchDir scratch;
-  if (scratch.Path().empty()) {
+  if (!bench::UseAsGameTemp(scratch)) {
     std::printf("cannot make a scratch folder in /tmp\n");
     return 1;
   }
-  ::setenv("TEMP", scratch.Path().c_str(), 1);
-  ::unsetenv("TMP");
-  ::unsetenv("TMPDIR");
 
   Pieces pieces;
   media::TempFiles files(pieces);

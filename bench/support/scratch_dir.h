@@ -27,4 +27,13 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Makes the scratch folder the only temporary folder the game finds; answers whether there is one.
+inline bool UseAsGameTemp(const ScratchDir& scratch) {
+  if (scratch.Path().empty()) return false;
+  ::setenv("TEMP", scratch.Path().c_str(), 1);
+  ::unsetenv("TMP");
+  ::unsetenv("TMPDIR");
+  return true;
+}
+
 }  // namespace bench
