@@ -1,5 +1,7 @@
 // The flow between levels and screens: new and continued games, bonus, next year, game over, victory,
 // and every way back to the title screen and out of the program.
+#include <cmath>
+
 #include "engine/morvane.h"
 
 namespace {
@@ -51,8 +53,7 @@ void Morvane::Form_Unload(std::int16_t& Cancel) { Cancel = LeaveGame(); }
 
 void Morvane::GiveBonus() {
   // The bonus is paid on the life the player's bar moves toward, not on its current width.
-  const int life = PlayerLifeValue();
-  const int fifths = life >= 0 ? life / 5 : -((-life + 4) / 5);
+  const int fifths = static_cast<int>(std::floor(PlayerLifeValue() / 5.0));
   const auto bonus = static_cast<std::int16_t>(fifths * 10);
   if (bonus > 0) {
     AddToScore(bonus);
@@ -60,7 +61,7 @@ void Morvane::GiveBonus() {
   } else {
     ShowMessage("You didn't receive any Bonus Points.", Announcement);
   }
-  ScheduleStep(static_cast<std::int16_t>(2 * MessageDelay), "NEXTLEVEL");
+  ScheduleStep(DecidedDelay(), "NEXTLEVEL");
 }
 
 void Morvane::NextLevel() {

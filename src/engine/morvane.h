@@ -77,6 +77,8 @@ class Morvane {
   std::array<std::int16_t, 6> PatternPos{};
 
  private:
+  // The delay before a step that follows a decided level: twice the message delay.
+  std::int16_t DecidedDelay() const;
   std::int16_t PlayerLifeValue() const;
   std::int16_t MorvaneLifeValue() const;
   // A draw of k x r, cut to its whole part, plus c.

@@ -25,9 +25,6 @@ const MoveRule Moves[7] = {{"", 0},
 constexpr std::int16_t RecoveryMove = 4;
 constexpr std::int16_t DodgeMove = 1;
 
-// The delay before a step that follows a decided level.
-std::int16_t Twice(std::int16_t delay) { return static_cast<std::int16_t>(2 * delay); }
-
 }  // namespace
 
 Morvane::Morvane(MainForm& form, forms::EventLoop& loop, platform::Random& random, MorvaneHost& host)
@@ -105,7 +102,7 @@ void Morvane::BeginTurn(std::int16_t side) {
     return;
   }
   ShowMessage(decision, Announcement);
-  ScheduleStep(Twice(MessageDelay), next);
+  ScheduleStep(DecidedDelay(), next);
   TurnState = 0;
 }
 
@@ -154,7 +151,7 @@ void Morvane::RunStep() {
   } else if (tag == "MGOAGAIN") {
     if (PlayerLifeValue() <= 2) {
       ShowMessage("Morvane Has DEFEATED You!!!", Announcement);
-      ScheduleStep(Twice(MessageDelay), "GAMEOVER");
+      ScheduleStep(DecidedDelay(), "GAMEOVER");
       TurnState = 0;
     } else {
       ShowMessage("Morvane gets another turn!", MorvaneSide);
@@ -205,6 +202,8 @@ void Morvane::ChooseAction(std::int16_t Index) {
     ScheduleStep(MessageDelay, "MTURNOVER");
   }
 }
+
+std::int16_t Morvane::DecidedDelay() const { return static_cast<std::int16_t>(2 * MessageDelay); }
 
 std::int16_t Morvane::PlayerLifeValue() const { return ReadWholeNumber(form_.PlayerLife.Tag); }
 std::int16_t Morvane::MorvaneLifeValue() const { return ReadWholeNumber(form_.MorvaneLife.Tag); }
