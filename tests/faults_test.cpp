@@ -110,7 +110,7 @@ TEST(Faults, FilesTakenAwayOrReplacedByFoldersWhileTheGameRuns) {
   g.PlayAYear();  // every screen change selects music over the folder
   EXPECT_EQ(g.game.Music.MusicOpen, 0) << "a folder is no tune";
   forms::DeliverClick(g.game.Form1.Command2);
-  EXPECT_EQ(g.shellOpener.targets.back(), dir + "brimmock.txt") << "asked for, although it is gone";
+  EXPECT_EQ(g.shellOpener.targets, std::vector<std::string>{}) << "the document is gone: nothing to open";
   forms::DeliverClick(g.game.Form1.Command4);
   EXPECT_TRUE(g.loop.Quitting());
   EXPECT_TRUE(fs::is_directory(dir + "bmk_midi.tmp")) << "what the game did not make is left alone";

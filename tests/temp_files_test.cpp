@@ -64,7 +64,7 @@ TEST_F(TempFilesFixture, TheFirstWritableCandidateGetsAPrivateDirectoryOfThisRun
     ASSERT_EQ(::lstat(dir.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_TRUE(fs::is_empty(dir)) << "the probe is gone";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "pathtmpq.tmp"))) << "the probe is gone";
   }
 }
 

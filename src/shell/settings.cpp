@@ -8,7 +8,12 @@ void Game::SetMessageDelay() { Match.MessageDelay = Form1.FastMessage.Value == 0
 
 void Game::ApplyMusicSetting() { Music.SelectMusic(Form1.MusicEnabled.Value == 0 ? 0 : 7); }
 
-void Game::OpenInstructions() { services_.shell.Open(Files.TempDir + "brimmock.txt"); }
+// A document this run did not write whole (someone else's in its place, or a piece of a failed write) is
+// not handed to the desktop: the button then does nothing.
+void Game::OpenInstructions() {
+  const std::string document = Files.TempDir + "brimmock.txt";
+  if (Files.WrittenWhole(document)) services_.shell.Open(document);
+}
 
 int Game::OpenHomePage() { return services_.shell.Open(HomePageAddress()); }
 
