@@ -98,8 +98,8 @@ std::int16_t TempFiles::CanWriteDir(const std::string& directory) {
   constexpr std::string_view line = "testing\n";
   const platform::WriteOutcome probe =
       place.folder->CreateFile(place.name, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
-  if (!probe.file) return 0;
-  const bool deleted = place.folder->RemoveFile(place.name, *probe.file);
+  if (probe.file == nullptr) return 0;
+  const bool deleted = place.folder->RemoveFile(place.name, probe.file->Id());
   return probe.whole && deleted ? 1 : 0;
 }
 
@@ -114,17 +114,18 @@ void TempFiles::WriteResourceFile(const std::string& path, std::int16_t number) 
   if (place.folder == nullptr) return;
 
   platform::WriteOutcome outcome = place.folder->CreateFile(place.name, bytes);
-  if (!outcome.file) {
+  if (outcome.file == nullptr) {
     // The name is taken: write over it in place, never shortening it, but only when it is a regular
     // file that this run created.
     const Entry existing = place.folder->Inspect(place.name);
     if (existing.kind != Entry::Kind::RegularFile || !ownFiles_.contains(existing.id)) return;
     outcome = place.folder->WriteOver(place.name, existing.id, bytes);
-    if (!outcome.file) return;
+    if (outcome.file == nullptr) return;
   }
-  ownFiles_[*outcome.file] = outcome.whole;
+  const platform::FileId id = outcome.file->Id();
+  ownFiles_[id] = {std::move(outcome.file), outcome.whole};
   // A piece of the resource is no use to anyone: the file goes, and counts as missing.
-  if (!outcome.whole && place.folder->RemoveFile(place.name, *outcome.file)) ownFiles_.erase(*outcome.file);
+  if (!outcome.whole && place.folder->RemoveFile(place.name, id)) ownFiles_.erase(id);
 }
 
 bool TempFiles::WrittenWhole(const std::string& path) const {
@@ -134,7 +135,7 @@ bool TempFiles::WrittenWhole(const std::string& path) const {
   if (entry.kind != Entry::Kind::RegularFile) return false;
   const auto own = ownFiles_.find(entry.id);
   // The other program opens the path, not our handle: it must lead to the same file.
-  return own != ownFiles_.end() && own->second && platform::IdOfPath(path) == entry.id;
+  return own != ownFiles_.end() && own->second.whole && platform::IdOfPath(path) == entry.id;
 }
 
 void TempFiles::DeleteFile(const std::string& path) {

@@ -83,8 +83,12 @@ class TempFiles {
   const platform::ResourceStore& resources_;
   std::string lastResort_;
   std::vector<PrivateDir> privateDirs_;
-  // The regular files this run created and has not deleted, each with whether its last write was whole.
-  std::map<platform::FileId, bool> ownFiles_;
+  // A regular file this run created and has not deleted, held open so that no other file can take its id.
+  struct OwnFile {
+    std::unique_ptr<platform::HeldFile> held;
+    bool whole = false;  // its last write went through to the end
+  };
+  std::map<platform::FileId, OwnFile> ownFiles_;
 };
 
 }  // namespace media

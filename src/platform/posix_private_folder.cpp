@@ -71,11 +71,24 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// Writes into an opened file and closes it; the outcome is whole only when both went through.
+class PosixHeldFile : public HeldFile {
+ public:
+  PosixHeldFile(Descriptor file, FileId id) : file_(std::move(file)), id_(id) {}
+  FileId Id() const override { return id_; }
+
+ private:
+  Descriptor file_;
+  FileId id_;
+};
+
+// Writes into an opened file and closes the handle written through, keeping a copy of it open; the
+// outcome is whole only when the write and the close both went through.
 WriteOutcome WriteAndClose(Descriptor file, FileId id, std::span<const std::uint8_t> bytes) {
   const bool written = WriteAll(file.Get(), bytes);
+  Descriptor kept(::fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
   const bool closed = file.Close();
-  return {id, written && closed};
+  if (!kept.Valid()) return {};
+  return {std::make_unique<PosixHeldFile>(std::move(kept), id), written && closed};
 }
 
 class PosixLock : public FileLock {

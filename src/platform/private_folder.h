@@ -28,10 +28,18 @@ struct Entry {
   bool ownedByUser = false;  // it belongs to the user this program runs as
 };
 
-// What a write did: the file it opened, if any, and whether every byte reached that file and the file
-// closed without an error.
+// A file kept open by this program. While it is held its id cannot pass to another file, even after its
+// name was removed and a new file took it; holding it keeps no one from reading, writing or removing it.
+class HeldFile {
+ public:
+  virtual ~HeldFile() = default;
+  virtual FileId Id() const = 0;
+};
+
+// What a write did: the file it opened, now held, if any, and whether every byte reached that file and
+// it closed without an error.
 struct WriteOutcome {
-  std::optional<FileId> file;
+  std::unique_ptr<HeldFile> file;
   bool whole = false;
 };
 
