@@ -44,7 +44,7 @@ forms::Picture Scene() {
 }  // namespace
 
 int main() {
-  MainForm form;
+  engine::MainForm form;
   shell::DesignMainForm(form);
   form.Height = 7125;
   form.PlayArea.Left = 0;
@@ -52,13 +52,13 @@ int main() {
   form.PlayArea.AutoSize = true;
   form.PlayArea.Picture = Scene();
   form.LinksBox.Visible = false;
-  form.Label1.Visible = false;
-  form.Label2.Visible = false;
+  form.LoadingShadow.Visible = false;
+  form.LoadingBanner.Visible = false;
   form.InfoText.Caption = "You hit Morvane for 8 Damage!";
   form.InfoText.BackColor = forms::Color{224, 224, 255};
   form.MorvaneLife.Width = 120;
   form.PlayerLife.Width = 95;
-  for (int i = 6; i < 9; ++i) form.Action[i].Visible = false;
+  for (int i = 6; i < 9; ++i) form.Actions[i].Visible = false;
 
   forms::FontCache fonts;
   forms::Renderer renderer(fonts);

@@ -25,9 +25,9 @@ int main() {
   platform::SdlShellOpener shellOpener;
   shell::Game game(loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener});
   try {
-    forms::WindowHost host(game.Form1, loop);
+    forms::WindowHost host(game.Window, loop);
     // The load event runs before the window is first shown: the title with its banner and music.
-    game.Form1.Load();
+    game.Window.Load();
     host.Run();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "brimmock: %s\n", error.what());

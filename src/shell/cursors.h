@@ -13,6 +13,6 @@ std::shared_ptr<const forms::CursorImage> LoadBuiltInCursor(std::string_view nam
 
 // The design's cursors: the link cursor on the two address labels, the aiming ring on the move labels
 // 0, 6, 7 and 8. A cursor the program does not carry leaves those widgets with the ordinary arrow.
-void ApplyDesignCursors(MainForm& form);
+void ApplyDesignCursors(engine::MainForm& form);
 
 }  // namespace shell

@@ -32,7 +32,7 @@ class Player {
   void WinYear() {
     game_.WaitForPlayersTurn();
     game_.form.MorvaneLife.Tag = "3";
-    game_.Click(game_.form.Action[4]);
+    game_.Click(game_.form.Action(engine::Move::Kick));
     for (int step = 0; step < 4; ++step) game_.RunPendingStep();
   }
 
@@ -64,17 +64,17 @@ int main(int argc, char** argv) {
 
   Player p(outDir);
   shell::HeadlessGame& g = p.Game();
-  MainForm& f = g.form;
+  engine::MainForm& f = g.form;
   f.Load();
   p.Snap("title-loading");
   g.loop.AdvanceBy(100);
   p.Snap("title-menu");
 
-  g.Click(f.Command1);
+  g.Click(f.StartNewGame);
   p.Snap("play-start");
   g.WaitForPlayersTurn();
   p.Snap("play-your-turn");
-  g.Click(f.Action[2]);
+  g.Click(f.Action(engine::Move::PowerPunch));
   g.RunPendingStep();
   g.loop.AdvanceBy(200);
   p.Snap("play-your-hit");
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   forms::CloseForm(f);
   p.Snap("title-continue");
 
-  g.Click(f.Command3);
+  g.Click(f.ContinueGame);
   p.WinYear();
   g.loop.AdvanceBy(400);
   for (const char* name : {"play-1997", "play-1998", "play-1999", "play-2000"}) {
@@ -95,15 +95,15 @@ int main(int argc, char** argv) {
   p.Snap("victory");
 
   forms::CloseForm(f);
-  g.Click(f.Command3);
+  g.Click(f.ContinueGame);
   g.WaitForPlayersTurn();
   f.PlayerLife.Tag = "1";
-  g.Click(f.Action[0]);
+  g.Click(f.Action(engine::Move::Dodge));
   g.RunPendingStep();
   p.Snap("play-decided");
   g.RunPendingStep();
   p.Snap("game-over");
-  g.Click(f.Action[6]);
-  g.Click(f.Command4);  // leaves no file behind
+  g.Click(f.Action(engine::Move::QuitPlaying));
+  g.Click(f.ExitGame);  // leaves no file behind
   return p.Failures() == 0 ? 0 : 1;
 }
