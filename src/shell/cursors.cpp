@@ -23,7 +23,8 @@ void ApplyDesignCursors(engine::MainForm& form) {
   give(form.HomePageLink, link);
   give(form.EmailLink, link);
   const auto aim = LoadBuiltInCursor("cursors/aim.cur");
-  for (int i : {0, 6, 7, 8}) give(form.Actions[i], aim);
+  using engine::Move;
+  for (Move move : {Move::Dodge, Move::QuitPlaying, Move::TryAgain, Move::Done}) give(form.Action(move), aim);
 }
 
 }  // namespace shell

@@ -108,11 +108,12 @@ void DesignStatusPanel(engine::MainForm& f) {
       {"Quit Playing", 4680, 840, 1275, 240}, {"Try Again", 4800, 480, 1035, 240},
       {"DONE", 4605, 480, 1485, 555},
   };
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < engine::ActionLabelCount; ++i) {
+    const bool done = i == static_cast<int>(engine::ActionIndex(engine::Move::Done));
     forms::Label& a = f.Actions[i];
     Place(a, moves[i].left, moves[i].top, moves[i].width, moves[i].height);
-    ClearLabel(a, moves[i].caption, i == 8 ? Yellow : Green, Alignment::Center,
-               Font{"MS Sans Serif", i == 8 ? 24.0f : 9.75f, true, true});
+    ClearLabel(a, moves[i].caption, done ? Yellow : Green, Alignment::Center,
+               Font{"MS Sans Serif", done ? 24.0f : 9.75f, true, true});
     a.AutoSize = true;
   }
   // Stacking as designed: the labels of the game-over and victory screens lie in front of the moves.

@@ -40,7 +40,7 @@ void Game::LoadAssets() {
     for (int i = 0; i < 5; ++i) f.ScenePic[i].Picture = store->Pictures[i].Picture;
     f.OverPic.Picture = store->Pictures[5].Picture;
     f.WinPic.Picture = store->Pictures[6].Picture;
-    for (int i = 1; i <= 8; ++i) {
+    for (std::size_t i = 1; i < f.Actions.size(); ++i) {
       f.Actions[i].Pointer = forms::MousePointer::Custom;
       f.Actions[i].MouseIcon = f.Action(engine::Move::Dodge).MouseIcon;
     }
