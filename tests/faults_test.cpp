@@ -42,7 +42,7 @@ std::vector<std::string> Entries(const std::string& dir) {
 // Plays a year's first turn, goes back to the title and lets its music come round once more: every way
 // the music file is written and played.
 void PlayAndGoBackToTheTitle(GameHarness& h) {
-  h.Click(h.form.Command1);
+  h.Click(h.form.StartNewGame);
   ASSERT_TRUE(h.WaitForPlayersTurn());
   forms::CloseForm(h.form);
   ASSERT_EQ(h.form.Height, 6255);
@@ -57,7 +57,7 @@ struct RealSoundGame {
   }
 
   void StartProgram() {
-    game.Form1.Load();
+    game.Window.Load();
     testing_support::QueueOrderlyPatternDraws(random);
     loop.AdvanceBy(100);
     random.SetFallback(0.0f);
@@ -65,17 +65,19 @@ struct RealSoundGame {
 
   // Plays the first year to its decision and back to the title screen.
   void PlayAYear() {
-    forms::DeliverClick(game.Form1.Command1);
-    for (int ms = 0; ms < 60000 && game.Match.TurnState != 1; ms += 10) loop.AdvanceBy(10);
-    ASSERT_EQ(game.Match.TurnState, 1);
+    forms::DeliverClick(game.Window.StartNewGame);
+    for (int ms = 0; ms < 60000 && game.Match.TurnState != engine::TurnState::PlayersTurn; ms += 10) loop.AdvanceBy(10);
+    ASSERT_EQ(game.Match.TurnState, engine::TurnState::PlayersTurn);
     for (int move = 0; move < 6; ++move) {
-      forms::DeliverClick(game.Form1.Action[move == 3 ? 4 : move]);
-      for (int ms = 0; ms < 60000 && game.Match.TurnState != 1 && game.Match.TurnState != 0; ms += 50) {
+      forms::DeliverClick(game.Window.Actions[move == 3 ? 4 : move]);
+      for (int ms = 0; ms < 60000 && game.Match.TurnState != engine::TurnState::PlayersTurn &&
+                       game.Match.TurnState != engine::TurnState::NoTurn;
+           ms += 50) {
         loop.AdvanceBy(50);
       }
     }
-    forms::CloseForm(game.Form1);
-    ASSERT_EQ(game.Form1.Height, 6255);
+    forms::CloseForm(game.Window);
+    ASSERT_EQ(game.Window.Height, 6255);
   }
 
   testing_support::ScopedTempEnvironment temp;
@@ -96,9 +98,9 @@ TEST(Faults, NoSoundDeviceTheGamePlaysOnSilently) {
   EXPECT_FALSE(g.audio.IsOpen());
   g.StartProgram();
   EXPECT_EQ(g.game.Music.MusicOpen, 0);
-  EXPECT_TRUE(g.game.Form1.Timer3.Enabled()) << "the music will be tried again in a minute";
+  EXPECT_TRUE(g.game.Window.MusicTimer.Enabled()) << "the music will be tried again in a minute";
   g.PlayAYear();
-  forms::DeliverClick(g.game.Form1.Command4);
+  forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_TRUE(g.loop.Quitting());
 }
 
@@ -123,7 +125,7 @@ TEST(Faults, ATemporaryFolderWithBlanksAndAQuotationMarkStillPlaysTheMusic) {
   ASSERT_EQ(g.game.Files.TempDir.rfind(awkward, 0), 0u);
   EXPECT_EQ(g.game.Music.MusicOpen, 1) << "the quoted path reaches the sequencer whole";
   EXPECT_TRUE(fs::exists(g.game.Files.TempDir + "brimmock.txt"));
-  forms::DeliverClick(g.game.Form1.Command4);
+  forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_FALSE(fs::exists(g.game.Files.TempDir + "brimmock.txt"));
 }
 
@@ -139,9 +141,9 @@ TEST(Faults, FilesTakenAwayOrReplacedByFoldersWhileTheGameRuns) {
 
   g.PlayAYear();  // every screen change selects music over the folder
   EXPECT_EQ(g.game.Music.MusicOpen, 0) << "a folder is no tune";
-  forms::DeliverClick(g.game.Form1.Command2);
+  forms::DeliverClick(g.game.Window.InstructionsButton);
   EXPECT_EQ(g.shellOpener.targets, std::vector<std::string>{}) << "the document is gone: nothing to open";
-  forms::DeliverClick(g.game.Form1.Command4);
+  forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_TRUE(g.loop.Quitting());
   EXPECT_TRUE(fs::is_directory(dir + "bmk_midi.tmp")) << "what the game did not make is left alone";
   EXPECT_TRUE(fs::exists(dir + "bmk_midi.tmp/someone-elses.txt"));
@@ -157,7 +159,7 @@ TEST(Faults, NoWritableFolderAtAllTheGamePlaysOn) {
   g.game.ApplyMusicSetting();
   EXPECT_EQ(g.game.Music.MusicOpen, 0);
   g.PlayAYear();
-  forms::DeliverClick(g.game.Form1.Command4);
+  forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_TRUE(g.loop.Quitting());
 }
 
@@ -191,13 +193,13 @@ TEST(Faults, FilesInTheWayThatThisRunDidNotWriteAreNeitherPlayedNorOpened) {
     WriteFile(dir + "brimmock.txt", Bytes("stale notes"));
     const std::size_t opened = h.OpenedFiles().size();
 
-    h.Click(h.form.Command2);
+    h.Click(h.form.InstructionsButton);
     PlayAndGoBackToTheTitle(h);
     EXPECT_EQ(h.OpenedFiles().size(), opened) << "no screen plays a file this run did not write";
     EXPECT_EQ(h.game.Music.MusicOpen, 0);
-    EXPECT_TRUE(h.form.Timer3.Enabled()) << "the music is tried again as when the sequencer fails";
+    EXPECT_TRUE(h.form.MusicTimer.Enabled()) << "the music is tried again as when the sequencer fails";
     EXPECT_EQ(h.shellOpener.targets, std::vector<std::string>{}) << "the stale document is not opened";
-    h.Click(h.form.Command4);
+    h.Click(h.form.ExitGame);
     EXPECT_TRUE(h.loop.Quitting());
     EXPECT_EQ(ReadFile(dir + "bmk_midi.tmp"), Bytes("MThd a stale tune")) << "and left alone";
     EXPECT_EQ(ReadFile(dir + "brimmock.txt"), Bytes("stale notes"));
@@ -215,9 +217,9 @@ TEST(Faults, TheGamesFolderSwappedForALinkWhileItRunsReceivesNothing) {
   fs::create_symlink(elsewhere.Path(), folder);
   const std::size_t opened = h.OpenedFiles().size();
 
-  h.Click(h.form.Command2);
+  h.Click(h.form.InstructionsButton);
   PlayAndGoBackToTheTitle(h);
-  h.Click(h.form.Command4);
+  h.Click(h.form.ExitGame);
   h.game.Files.RemovePrivateDirs();
   EXPECT_EQ(Entries(elsewhere.Path()), std::vector<std::string>{"brimmock.txt"}) << "nothing written there";
   EXPECT_EQ(ReadFile(elsewhere / "brimmock.txt"), Bytes("someone else's notes"));
@@ -237,7 +239,7 @@ TEST(Faults, AFileSizeLimitLeavesNoPieceOfTheTuneOrTheDocument) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     shell::HeadlessGame h;
     h.StartProgram();
-    h.Click(h.form.Command2);
+    h.Click(h.form.InstructionsButton);
     const bool played = std::ranges::any_of(h.sequencer.commands, [](const std::string& c) { return c[0] == 'o'; });
     ::_exit((played ? 1 : 0) | (h.shellOpener.targets.empty() ? 0 : 2));
   }

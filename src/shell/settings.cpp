@@ -4,14 +4,18 @@
 
 namespace shell {
 
-void Game::SetMessageDelay() { Match.MessageDelay = Form1.FastMessage.Value == 0 ? 2000 : 1000; }
+void Game::SetMessageDelay() {
+  Match.MessageDelay = Window.FastMessage.Value == 0 ? engine::SlowMessageDelay : engine::FastMessageDelay;
+}
 
-void Game::ApplyMusicSetting() { Music.SelectMusic(Form1.MusicEnabled.Value == 0 ? 0 : 7); }
+void Game::ApplyMusicSetting() {
+  SelectMusic(Window.MusicEnabled.Value == 0 ? engine::MusicTrack::Silence : engine::MusicTrack::Title);
+}
 
 // A document this run did not write whole (someone else's in its place, or a piece of a failed write) is
 // not handed to the desktop: the button then does nothing.
 void Game::OpenInstructions() {
-  const std::string document = Files.TempDir + "brimmock.txt";
+  const std::string document = Files.TempDir + engine::InstructionsFileName;
   if (Files.WrittenWhole(document)) services_.shell.Open(document);
 }
 
