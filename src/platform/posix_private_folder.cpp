@@ -85,7 +85,9 @@ class PosixHeldFile : public HeldFile {
 // outcome is whole only when the write and the close both went through.
 WriteOutcome WriteAndClose(Descriptor file, FileId id, std::span<const std::uint8_t> bytes) {
   const bool written = WriteAll(file.Get(), bytes);
-  Descriptor kept(::fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
+  // Plain dup and F_SETFD: every host the game runs on, the browser's file system included, knows them.
+  Descriptor kept(::dup(file.Get()));
+  if (kept.Valid()) ::fcntl(kept.Get(), F_SETFD, FD_CLOEXEC);
   const bool closed = file.Close();
   if (!kept.Valid()) return {};
   return {std::make_unique<PosixHeldFile>(std::move(kept), id), written && closed};
@@ -147,7 +149,10 @@ class PosixFolder : public Folder {
     if (!file.Valid()) return {};
     const std::optional<FileId> id = RegularFileId(file.Get());
     if (!id) return {};
-    return WriteAndClose(std::move(file), *id, bytes);
+    WriteOutcome outcome = WriteAndClose(std::move(file), *id, bytes);
+    // A file that cannot be held is not left behind for no one to clear away.
+    if (outcome.file == nullptr) RemoveFile(name, *id);
+    return outcome;
   }
 
   WriteOutcome WriteOver(std::string_view name, FileId expected, std::span<const std::uint8_t> bytes) override {
