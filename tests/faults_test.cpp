@@ -26,10 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using media_test::Bytes;
 using media_test::ReadFile;
-using media_test::ScopedEnv;
-using media_test::ScratchDir;
 using media_test::WriteFile;
 using testing_support::GameHarness;
+using testkit::ScopedEnv;
+using testkit::ScratchDir;
 
 // The names in a directory, sorted.
 std::vector<std::string> Entries(const std::string& dir) {
@@ -42,6 +42,7 @@ std::vector<std::string> Entries(const std::string& dir) {
 // Plays a year's first turn, goes back to the title and lets its music come round once more: every way
 // the music file is written and played.
 void PlayAndGoBackToTheTitle(GameHarness& h) {
+  h.random.SetFallback(0.0f);
   h.Click(h.form.StartNewGame);
   ASSERT_TRUE(h.WaitForPlayersTurn());
   forms::CloseForm(h.form);
@@ -58,7 +59,7 @@ struct RealSoundGame {
 
   void StartProgram() {
     game.Window.Load();
-    testing_support::QueueOrderlyPatternDraws(random);
+    testkit::QueueOrderlyPatternDraws(random);
     loop.AdvanceBy(100);
     random.SetFallback(0.0f);
   }
@@ -80,15 +81,15 @@ struct RealSoundGame {
     ASSERT_EQ(game.Window.Height, 6255);
   }
 
-  testing_support::ScopedTempEnvironment temp;
-  platform::VirtualClock clock{3600.0};
-  forms::EventLoop loop{clock};
-  platform::ScriptedRandom random;
+  testkit::PrivateTemp temp;
+  testkit::VirtualClock clock{3600.0};
+  testkit::VirtualLoop loop{clock};
+  testkit::ScriptedRandom random;
   platform::EmbeddedResourceStore resources;
   platform::SdlAudio audio;
   platform::SdlWavPlayer wavPlayer{audio};
   platform::FluidSequencer sequencer;
-  platform::RecordingShellOpener shellOpener;
+  testkit::RecordingShellOpener shellOpener;
   shell::Game game{loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener}};
 };
 
@@ -154,7 +155,7 @@ TEST(Faults, NoWritableFolderAtAllTheGamePlaysOn) {
   RealSoundGame g;
   g.StartProgram();
   // Nothing can be created here, not even by root: the files go nowhere and the game goes on.
-  media_test::ScopedCurrentDir nowhere("/proc");
+  testkit::ScopedCurrentDir nowhere("/proc");
   g.game.Files.TempDir = "";
   g.game.ApplyMusicSetting();
   EXPECT_EQ(g.game.Music.MusicOpen, 0);
@@ -180,7 +181,7 @@ TEST(Faults, FilesInTheWayThatThisRunDidNotWriteAreNeitherPlayedNorOpened) {
     ScratchDir current;
     GameHarness h;
     h.StartProgram();
-    std::optional<media_test::ScopedCurrentDir> inCurrent;
+    std::optional<testkit::ScopedCurrentDir> inCurrent;
     if (bareNames) {
       inCurrent.emplace(current.Path());
       h.game.Files.TempDir = "";
@@ -230,14 +231,14 @@ TEST(Faults, TheGamesFolderSwappedForALinkWhileItRunsReceivesNothing) {
 }
 
 TEST(Faults, AFileSizeLimitLeavesNoPieceOfTheTuneOrTheDocument) {
-  const testing_support::ScopedTempEnvironment temp;
+  const testkit::PrivateTemp temp;
   const pid_t child = ::fork();
   if (child == 0) {
     // The title tune and the document are both longer than the limit; the program ignores the signal.
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    shell::HeadlessGame h;
+    testkit::HeadlessGame h;
     h.StartProgram();
     h.Click(h.form.InstructionsButton);
     const bool played = std::ranges::any_of(h.sequencer.commands, [](const std::string& c) { return c[0] == 'o'; });
