@@ -34,6 +34,17 @@ using WindowPtr = std::unique_ptr<SDL_Window, WindowDestroy>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, CursorFree>;
 
+// Why no display could be reached, for the one line the player sees.
+std::string NoDisplayReason() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!wayland || !*wayland)) return "no display to show the window on (DISPLAY is not set)";
+  std::string reason = "cannot open the display";
+  if (x && *x) reason += std::string(" ") + x;
+  if (wayland && *wayland) reason += std::string(x && *x ? " or " : " ") + wayland;
+  return reason;
+}
+
 // Keeps SDL's video running while a window host lives.
 class VideoSubsystem {
  public:
@@ -44,8 +55,22 @@ class VideoSubsystem {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The first click on a window that is not focused still counts, as it does on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Unless the player names a driver, the window goes to the desktop's display: with no Wayland
+    // display named that is X, and trying Wayland would only print its complaint.
+    const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!driverNamed && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (!driverNamed) throw std::runtime_error(NoDisplayReason());
       throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    }
+    // With no display to reach SDL falls back to drawing off screen: a game nobody can see, playing
+    // its music until killed. Only a driver the player named may do that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !driverNamed) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw std::runtime_error(NoDisplayReason());
     }
   }
   ~VideoSubsystem() {
@@ -246,28 +271,19 @@ struct WindowHost::Impl {
     }
   }
 
-  void RequestClose() {
-    loop.Post([&form = form, &loop = loop] {
-      if (CloseForm(form)) loop.Quit();
-    });
-  }
-
   // Turns one SDL event into toolkit events; answers whether the window must be painted afresh.
   bool Handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
         // A termination signal (the desktop is ending the program) ends it, but through the form's
-        // own closing so that it cleans up; a form that refuses at first is asked once more.
-        loop.Post([&form = form, &loop = loop] {
-          if (!CloseForm(form)) CloseForm(form);
-          loop.Quit();
-        });
+        // own closing so that it cleans up.
+        PostEndRequest(form, loop);
         return true;
       case SDL_WINDOWEVENT:
         if (e.window.windowID != windowId) return false;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            RequestClose();
+            PostCloseRequest(form, loop);
             return true;
           case SDL_WINDOWEVENT_ENTER:
             pointerInside = true;
