@@ -14,8 +14,10 @@
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_session.h"
 #include "platform/sdl_shell_opener.h"
 #include "shell/game.h"
+#include "shell/window_settings.h"
 
 namespace {
 
@@ -32,7 +34,10 @@ void CleanUpLiveGame() {
   std::abort();
 }
 
-int Play() {
+int Play(platform::ExitSignals& signals) {
+  // SDL starts before anything uses it and ends after everything made with it is gone.
+  platform::SdlSession sdl;
+  signals.Catch();
   platform::SystemClock clock;
   forms::EventLoop loop(clock);
   platform::MersenneRandom random;
@@ -47,7 +52,7 @@ int Play() {
   struct Forget {
     ~Forget() { liveGame = nullptr; }
   } forget;
-  forms::WindowHost host(game.Window, loop);
+  forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
   platform::EndCleanlyWhenTheDisplayIsLost();
   // A signal before the window opened ends the program before anything was made.
   if (platform::ExitSignals::Requested() == 0) {
@@ -62,11 +67,11 @@ int Play() {
 }  // namespace
 
 int main() {
-  const platform::ExitSignals signals;
+  platform::ExitSignals signals;
   std::atexit(CleanUpLiveGame);
   std::set_terminate(CleanUpAndAbort);
   try {
-    return Play();
+    return Play(signals);
   } catch (const std::exception& error) {
     // The game has cleaned up as the exception left it.
     std::fprintf(stderr, "brimmock: %s\n", error.what());

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -16,23 +15,15 @@
 
 #include "forms/fonts.h"
 #include "forms/renderer.h"
+#include "platform/sdl_handles.h"
 
 namespace forms {
 
 namespace {
 
-struct WindowDestroy {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-struct CursorFree {
-  void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, WindowDestroy>;
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
-using CursorPtr = std::unique_ptr<SDL_Cursor, CursorFree>;
+using platform::CursorPtr;
+using platform::SurfacePtr;
+using platform::WindowPtr;
 
 // Why no display could be reached, for the one line the player sees.
 std::string NoDisplayReason() {
@@ -45,7 +36,7 @@ std::string NoDisplayReason() {
   return reason;
 }
 
-// Keeps SDL's video running while a window host lives.
+// Keeps SDL's video running while a window host lives; SDL itself is started and ended by its owner.
 class VideoSubsystem {
  public:
   VideoSubsystem() {
@@ -55,11 +46,7 @@ class VideoSubsystem {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The first click on a window that is not focused still counts, as it does on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // Unless the player names a driver, the window goes to the desktop's display: with no Wayland
-    // display named that is X, and trying Wayland would only print its complaint.
     const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!driverNamed && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (!driverNamed) throw std::runtime_error(NoDisplayReason());
       throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
@@ -73,11 +60,7 @@ class VideoSubsystem {
       throw std::runtime_error(NoDisplayReason());
     }
   }
-  ~VideoSubsystem() {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // With nothing of SDL left running, also end what it started behind the scenes (its D-Bus link).
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-  }
+  ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   VideoSubsystem(const VideoSubsystem&) = delete;
   VideoSubsystem& operator=(const VideoSubsystem&) = delete;
 };
@@ -90,13 +73,13 @@ int ToDesign(int windowCoordinate, int scale) {
 }
 
 // The scale for a window on the first display, where it is first centred.
-int ScaleForFirstDisplay(const Form& form) {
+int ScaleForFirstDisplay(const Form& form, const std::string& setting) {
   float dpi = 0;
   if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0) dpi = 0;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
-  return ChooseWindowScale(std::getenv("BRIMMOCK_SCALE"), dpi,
-                           {form.ClientWidth(), ClientHeightOf(form) + Form::FramePixels}, {usable.w, usable.h});
+  return ChooseWindowScale(setting.c_str(), dpi, {form.ClientWidth(), ClientHeightOf(form) + Form::FramePixels},
+                           {usable.w, usable.h});
 }
 
 // Copies the frame onto the top left of the window's surface with each pixel as a scale by scale block,
@@ -170,7 +153,8 @@ std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y)
 }
 
 struct WindowHost::Impl {
-  Impl(Form& f, EventLoop& l) : form(f), loop(l), scale(ScaleForFirstDisplay(form)) {
+  Impl(Form& f, EventLoop& l, HostSettings settings)
+      : form(f), loop(l), scale(ScaleForFirstDisplay(form, settings.scale)), fonts(std::move(settings.faces)) {
     window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   form.ClientWidth() * scale, ClientHeightOf(form) * scale, SDL_WINDOW_HIDDEN));
     if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
@@ -369,7 +353,8 @@ struct WindowHost::Impl {
   }
 };
 
-WindowHost::WindowHost(Form& form, EventLoop& loop) : impl_(std::make_unique<Impl>(form, loop)) {
+WindowHost::WindowHost(Form& form, EventLoop& loop, HostSettings settings)
+    : impl_(std::make_unique<Impl>(form, loop, std::move(settings))) {
   Impl* impl = impl_.get();
   loop.SetPainter([impl] { impl->Paint(); });
   // Letting pending events run also brings the window up to date, as the classic desktop does when a

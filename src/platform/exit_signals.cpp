@@ -1,7 +1,6 @@
 // Catching the signals that end a program, and handing them to SDL's event queue.
 #include "platform/exit_signals.h"
 
-#include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -43,33 +42,39 @@ void OnExitSignal(int sig) {
   }
 }
 
+sigset_t ExitSignalSet() {
+  sigset_t exits;
+  sigemptyset(&exits);
+  for (int sig : kExitSignals) sigaddset(&exits, sig);
+  return exits;
+}
+
 }  // namespace
 
 ExitSignals::ExitSignals() {
   mainThread = pthread_self();
-  sigset_t exits;
-  sigemptyset(&exits);
-  for (int sig : kExitSignals) sigaddset(&exits, sig);
-  // Held back while SDL installs its handler and this one takes over; one that came meanwhile is
-  // delivered when they are let through again.
+  const sigset_t exits = ExitSignalSet();
+  // Threads started from now until Catch inherit this and never receive the signals.
   pthread_sigmask(SIG_BLOCK, &exits, nullptr);
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
-    struct sigaction sdl {};
-    sigaction(SIGTERM, nullptr, &sdl);
-    if (!(sdl.sa_flags & SA_SIGINFO) && sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
-      sdlQuitHandler = sdl.sa_handler;
-    }
+}
+
+void ExitSignals::Catch() {
+  struct sigaction sdl {};
+  sigaction(SIGTERM, nullptr, &sdl);
+  if (!(sdl.sa_flags & SA_SIGINFO) && sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN &&
+      sdl.sa_handler != OnExitSignal) {
+    sdlQuitHandler = sdl.sa_handler;
   }
   for (int sig : kExitSignals) Install(sig, OnExitSignal);
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // A signal that came while they were held back is delivered now.
+  const sigset_t exits = ExitSignalSet();
   pthread_sigmask(SIG_UNBLOCK, &exits, nullptr);
 }
 
-ExitSignals::~ExitSignals() {
-  // The handlers stay: a signal during the last of the clean-up only sets the request again.
-  if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_QuitSubSystem(SDL_INIT_EVENTS);
-}
+// The handlers stay: a signal during the last of the clean-up only sets the request again.
+ExitSignals::~ExitSignals() = default;
 
 int ExitSignals::Requested() { return requested; }
 

@@ -4,18 +4,21 @@
 
 namespace platform {
 
-// Catches the five signals for the rest of the process's life and ignores SIGPIPE and SIGXFSZ, so that
-// a closed pipe or a file-size limit makes a write fail instead of ending the program. Starts SDL's
-// event queue first: each signal also reaches SDL's own handler for SIGTERM, which turns it into an
-// SDL_QUIT event at the next pump and breaks a wait for events. A signal that lands on another thread
-// is passed on to the main thread, whose wait it must interrupt. Call once, first thing in main, on the
-// main thread and before any other thread exists.
+// Making one holds the five signals back on the calling thread, and so on every thread started from
+// it afterwards: make it first in main, before anything starts a thread. Catch then catches them for the
+// rest of the process's life, and ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
+// makes a write fail instead of ending the program. Each signal caught also goes to the handler SDL
+// installed for SIGTERM when its events started, which turns it into an SDL_QUIT event at the next pump
+// and breaks a wait for events; so Catch comes once SDL's events have started. A signal that lands on a
+// thread started later is passed on to the main thread, whose wait it must interrupt.
 class ExitSignals {
  public:
   ExitSignals();
   ~ExitSignals();
   ExitSignals(const ExitSignals&) = delete;
   ExitSignals& operator=(const ExitSignals&) = delete;
+
+  void Catch();
 
   // The first signal caught, or 0 while none came.
   static int Requested();

@@ -14,12 +14,6 @@ constexpr int kBufferFrames = 1024;
 }  // namespace
 
 SdlAudio::SdlAudio() {
-  // The game never reads the device hot-plug events. Left on, the sound system's own thread posts them,
-  // and each one posted while the window thread sleeps sends a wake-up message to the window over a
-  // second X connection; when the window is destroyed just then, the server's BadWindow answer ends the
-  // program through Xlib's default error handler as SDL shuts video down.
-  SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
-  SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   subsystem_ = true;
   // The format and channel count stay fixed so the synthesizer can write the device's buffers directly.
@@ -37,8 +31,6 @@ SdlAudio::~SdlAudio() {
   if (open_) Mix_CloseAudio();
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
-
-void SdlWavPlayer::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
 SdlWavPlayer::~SdlWavPlayer() {
   if (playing_) Mix_HaltChannel(kCueChannel);
