@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -100,6 +101,15 @@ class Exits : public ::testing::Test {
   std::mt19937 random_{std::random_device{}()};
 };
 
+// Whether the process has a handler of its own for the signal yet (the loader may still be at work).
+bool Catches(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  }
+  return false;
+}
+
 constexpr const char* kTitle = "480x392";
 constexpr const char* kPlay = "480x450";
 
@@ -128,8 +138,8 @@ TEST_F(Exits, EveryCloseEndsWithStatusZeroAndNoFiles) {
 }
 
 // Every termination signal, at random moments from the first instant on, one or two in a row, ends the
-// program through the same clean-up as a close. A signal that comes before the program could catch it
-// may only end it before anything was made.
+// program through the same clean-up as a close. A signal that comes before the program catches it (while
+// the loader is still at work) may only end it before anything was made.
 TEST_F(Exits, TerminationSignalsAtAnyMomentCleanUp) {
   StartDisplay();
   const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1};
@@ -141,6 +151,7 @@ TEST_F(Exits, TerminationSignalsAtAnyMomentCleanUp) {
                              std::to_string(delay.count()) + " ms" + (twice ? ", twice" : "");
     Child game = StartGame(xvfb_.name);
     std::this_thread::sleep_for(delay);
+    const bool caught = Catches(game.Pid(), sig);
     kill(game.Pid(), sig);
     if (twice) {
       std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 20));
@@ -148,8 +159,9 @@ TEST_F(Exits, TerminationSignalsAtAnyMomentCleanUp) {
     }
     const std::optional<int> ended = game.WaitFor(10s);
     ASSERT_TRUE(ended.has_value()) << name << ": the program did not end";
-    const bool caughtEarly = WIFSIGNALED(*ended) && WTERMSIG(*ended) == sig && delay < 50ms;
-    EXPECT_TRUE((WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) || caughtEarly) << name << ": wait status " << *ended;
+    const bool endedBeforeCatching = !caught && WIFSIGNALED(*ended) && WTERMSIG(*ended) == sig;
+    EXPECT_TRUE((WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) || endedBeforeCatching)
+        << name << ": wait status " << *ended << (caught ? " (the signal was caught)" : "");
     EXPECT_TRUE(fs::is_empty(temp_)) << name << ": files were left in TEMP";
     fs::remove_all(temp_);
     fs::create_directories(temp_);
