@@ -34,7 +34,7 @@ const ScreenChange kChanges[] = {
     {"loading",
      [](GameHarness& g) {
        g.form.Load();
-       testing_support::QueueOrderlyPatternDraws(g.random);
+       testkit::QueueOrderlyPatternDraws(g.random);
      },
      [](GameHarness& g) { g.game.LoadAssets(); }},
     {"Start New Game", [](GameHarness& g) { g.StartProgram(); }, [](GameHarness& g) { g.Click(g.form.StartNewGame); }},
@@ -55,6 +55,7 @@ TEST(WaysOut, ARequestInsideAScreenChangeLeavesNothingWrittenOpenOrPlaying) {
     for (Request request : {Request::OneClose, Request::TwoCloses, Request::EndRequest}) {
       const std::string name = std::string(c.name) + ", request " + std::to_string(static_cast<int>(request));
       GameHarness g;
+      g.random.SetFallback(0.0f);
       c.before(g);
       if (HasFatalFailure()) return;
       // In a fight the first close only goes back to the title screen.
@@ -95,14 +96,14 @@ class FailingWavPlayer : public platform::WavPlayer {
 };
 
 TEST(WaysOut, AnExceptionThatLeavesTheGameBehindStillRemovesItsFiles) {
-  testing_support::ScopedTempEnvironment temp;
-  platform::VirtualClock clock{3600.0};
-  forms::EventLoop loop{clock};
+  testkit::PrivateTemp temp;
+  testkit::VirtualClock clock{3600.0};
+  testkit::VirtualLoop loop{clock};
   platform::MersenneRandom random;
   platform::EmbeddedResourceStore resources;
   FailingWavPlayer cues;
-  platform::RecordingSequencer sequencer;
-  platform::RecordingShellOpener shell;
+  testkit::RecordingSequencer sequencer;
+  testkit::RecordingShellOpener shell;
   bool thrown = false;
   try {
     shell::Game game{loop, shell::Services{random, resources, cues, sequencer, shell}};

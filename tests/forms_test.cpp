@@ -62,8 +62,8 @@ TEST_F(LoopFixture, ALateTickRunsOnceAndKeepsTheBeatOnlyWhenLessThanAnIntervalLa
     std::vector<std::int64_t> ticks;
   };
   for (const Case& c : {Case{7, {12, 20, 30}}, Case{100, {105, 115, 125}}}) {
-    platform::VirtualClock caseClock;
-    forms::EventLoop caseLoop{caseClock};
+    testkit::VirtualClock caseClock;
+    testkit::VirtualLoop caseLoop{caseClock};
     forms::Timer bar("Bar"), step("Step");
     std::vector<std::int64_t> ticks;
     bar.Tick = [&] { ticks.push_back(caseClock.NowMs()); };
