@@ -1,8 +1,8 @@
 // The real program in a real window under a private Xvfb display: time from start to the title menu,
 // memory at the title menu and in play, and processor use while idle on the title menu with the music
-// off and on; each against a bare SDL floor program measured in the same run. Sound goes to SDL's dummy
-// driver for the game and the floors alike: no sound card needed, and the mixer and the synthesizer
-// still render in real time.
+// off and on and in play with no input; each against a bare SDL floor program measured in the same run.
+// Sound goes to SDL's dummy driver for the game and the floors alike: no sound card needed, and the
+// mixer and the synthesizer still render in real time.
 #include <signal.h>
 
 #include <algorithm>
@@ -73,7 +73,7 @@ int main() {
               *std::max_element(gameStarts.begin(), gameStarts.end()), Median(floorStarts));
 
   // 2 and 3. The game on its title menu, then in play.
-  double titleMb = 0, playMb = 0, musicOnCpu = 0, musicOffCpu = 0;
+  double titleMb = 0, playMb = 0, musicOnCpu = 0, musicOffCpu = 0, playCpu = 0;
   {
     std::filesystem::path temp;
     Child game = session.StartGame(temp);
@@ -103,9 +103,12 @@ int main() {
     }
     std::this_thread::sleep_for(kSettle);
     playMb = bench::Megabytes(testing_support::ResidentKilobytes(game.Pid()));
+    // The fight runs its steps up to the player's turn and then waits for a move that never comes.
+    playCpu = bench::CpuLoad(game.Pid(), kCpuWindow);
     std::printf("game VmRSS: title %.1f MB (after the music was switched off %.1f MB), in play %.1f MB\n", titleMb,
                 titleSilentMb, playMb);
-    std::printf("game CPU on the idle title menu: music on %.4f s/s, music off %.4f s/s\n", musicOnCpu, musicOffCpu);
+    std::printf("game CPU on the idle title menu: music on %.4f s/s, music off %.4f s/s; in play, no input %.4f s/s\n",
+                musicOnCpu, musicOffCpu, playCpu);
     // Closing the window in play goes back to the title; Child then ends it from there.
     kill(game.Pid(), SIGTERM);
     session.SecondsUntilSize(bench::kGameTitle, kTitleSize, Clock::now(), 5s);
@@ -149,5 +152,6 @@ int main() {
   bench::TableRow("VmRSS in play, music on", playMb, "bare SDL2_mixer MIDI player", midiMb, "MB");
   bench::TableRow("CPU idle at the title menu, music off", musicOffCpu, "bare SDL window, idle", windowCpu, "s/s", 4);
   bench::TableRow("CPU idle at the title menu, music on", musicOnCpu, "bare MIDI player, playing", midiCpu, "s/s", 4);
+  bench::TableRow("CPU in play with no input, music on", playCpu, "bare MIDI player, playing", midiCpu, "s/s", 4);
   return 0;
 }

@@ -1,13 +1,16 @@
 // Brimmock's program entry: creates the toolkit, the window and the game on the machine's services, and
-// runs the loop until the game ends.
-#include <csignal>
+// runs the loop until the game ends. Every way out, a close, a signal, an error or a lost display,
+// removes the game's files.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "forms/event_loop.h"
 #include "forms/window_host.h"
 #include "platform/clock.h"
+#include "platform/exit_signals.h"
 #include "platform/fluid_sequencer.h"
+#include "platform/lost_display.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "platform/sdl_audio.h"
@@ -16,11 +19,25 @@
 #include "shell/game.h"
 #include "shell/window_settings.h"
 
-int main() {
-  // A file-size limit makes a write fail, which the game survives, instead of ending the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+namespace {
+
+// The game while it lives, for the ends that skip main's own clean-up: exit() called from inside a
+// library (Xlib when the display goes away) and std::terminate.
+shell::Game* liveGame = nullptr;
+
+void CleanUpLiveGame() {
+  if (liveGame) liveGame->CleanUp();
+}
+
+[[noreturn]] void CleanUpAndAbort() {
+  CleanUpLiveGame();
+  std::abort();
+}
+
+int Play(platform::ExitSignals& signals) {
   // SDL starts before anything uses it and ends after everything made with it is gone.
   platform::SdlSession sdl;
+  signals.Catch();
   platform::SystemClock clock;
   forms::EventLoop loop(clock);
   platform::MersenneRandom random;
@@ -31,15 +48,33 @@ int main() {
   platform::FluidSequencer sequencer(audio);
   platform::SdlShellOpener shellOpener;
   shell::Game game(loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener});
-  try {
-    forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
+  liveGame = &game;
+  struct Forget {
+    ~Forget() { liveGame = nullptr; }
+  } forget;
+  forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
+  platform::EndCleanlyWhenTheDisplayIsLost();
+  // A signal before the window opened ends the program before anything was made.
+  if (platform::ExitSignals::Requested() == 0) {
     // The load event runs before the window is first shown: the title with its banner and music.
     game.Window.Load();
     host.Run();
+  }
+  game.CleanUp();
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  platform::ExitSignals signals;
+  std::atexit(CleanUpLiveGame);
+  std::set_terminate(CleanUpAndAbort);
+  try {
+    return Play(signals);
   } catch (const std::exception& error) {
+    // The game has cleaned up as the exception left it.
     std::fprintf(stderr, "brimmock: %s\n", error.what());
     return 1;
   }
-  game.Files.RemovePrivateDirs();
-  return 0;
 }

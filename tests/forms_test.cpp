@@ -55,6 +55,31 @@ TEST_F(LoopFixture, AOneShotHandlerThatPausesMovesVirtualTime) {
   EXPECT_EQ(ticks, (std::vector<std::int64_t>{1000, 2100}));
 }
 
+TEST_F(LoopFixture, ALateTickRunsOnceAndKeepsTheBeatOnlyWhenLessThanAnIntervalLate) {
+  // A 10 ms timer and a one-shot at 5 ms whose handler pauses, as the message pause does.
+  struct Case {
+    int pauseMs;
+    std::vector<std::int64_t> ticks;
+  };
+  for (const Case& c : {Case{7, {12, 20, 30}}, Case{100, {105, 115, 125}}}) {
+    testkit::VirtualClock caseClock;
+    testkit::VirtualLoop caseLoop{caseClock};
+    forms::Timer bar("Bar"), step("Step");
+    std::vector<std::int64_t> ticks;
+    bar.Tick = [&] { ticks.push_back(caseClock.NowMs()); };
+    step.Tick = [&] {
+      step.SetEnabled(false);
+      caseClock.SleepMs(c.pauseMs);
+    };
+    caseLoop.AddTimer(bar);
+    caseLoop.AddTimer(step);
+    bar.SetInterval(10);
+    step.SetInterval(5);
+    caseLoop.AdvanceBy(c.ticks.back());
+    EXPECT_EQ(ticks, c.ticks) << "after a pause of " << c.pauseMs << " ms";
+  }
+}
+
 TEST_F(LoopFixture, DoEventsRunsQueuedEventsAndDueTicksButNoTimerInsideItsOwnTick) {
   forms::Timer timer("T");
   int ticks = 0;

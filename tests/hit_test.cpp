@@ -141,6 +141,33 @@ TEST_F(HostFixture, TheWindowShowsTheFormsFrameAndFollowsItsHeight) {
   EXPECT_EQ((forms::Color{r, g, b}), form.BackColor) << "the frame reached the window's own surface";
 }
 
+TEST_F(HostFixture, OnlyChangedPixelsReachTheWindowAndARefreshedWidgetShowsAlone) {
+  forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
+  host.Show();
+  SDL_Surface* screen = SDL_GetWindowSurface(SDL_GetWindowFromID(host.WindowId()));
+  ASSERT_NE(screen, nullptr);
+  const auto shown = [&](int x, int y) {
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(static_cast<const Uint32*>(screen->pixels)[(y * screen->pitch) / 4 + x], screen->format, &r, &g, &b);
+    return forms::Color{r, g, b};
+  };
+  const int presented = host.FramesPresented();
+  loop.Refresh();
+  loop.Refresh();
+  EXPECT_EQ(host.FramesPresented(), presented) << "nothing changed, yet the window was drawn again";
+
+  // The label's new colour shows at once; the form's new colour waits for the next whole paint.
+  plain.BackColor = forms::Color{200, 0, 0};
+  form.BackColor = forms::Color{0, 0, 200};
+  loop.Refresh(plain);
+  EXPECT_EQ(host.FramesPresented(), presented + 1);
+  EXPECT_EQ(shown(20, 70), (forms::Color{200, 0, 0}));
+  EXPECT_EQ(shown(300, 90), (forms::Color{10, 200, 30}));
+  loop.Refresh();
+  EXPECT_EQ(shown(300, 90), (forms::Color{0, 0, 200}));
+  EXPECT_EQ(host.FramesPresented(), presented + 2);
+}
+
 TEST_F(HostFixture, EachWidgetShowsItsOwnCursorWhileThePointerIsOverIt) {
   const auto ring = Cursor('#');
   ASSERT_TRUE(ring);

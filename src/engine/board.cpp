@@ -16,7 +16,8 @@ constexpr forms::Color KindColors[4] = {FlashGrey, {255, 255, 255}, {224, 224, 2
 void Match::ShowMessage(const std::string& text, MessageKind kind) {
   form_.InfoText.BackColor = FlashGrey;
   form_.InfoText.Caption = "";
-  loop_.Refresh();
+  // Only the message line is painted now; what else the handler changed shows when it ends.
+  loop_.Refresh(form_.InfoText);
 
   // The empty grey line stays for a tenth of a second; nothing else runs meanwhile. The absolute
   // difference ends the pause at once when the clock passes midnight.

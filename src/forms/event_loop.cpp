@@ -16,6 +16,14 @@ void EventLoop::Refresh() {
   if (painter_) painter_();
 }
 
+void EventLoop::Refresh(const Widget& widget) {
+  if (widgetPainter_) {
+    widgetPainter_(widget);
+  } else {
+    Refresh();
+  }
+}
+
 void EventLoop::DoEvents() {
   if (pump_) pump_();
   RunPending();

@@ -14,6 +14,8 @@
 
 namespace forms {
 
+class Widget;
+
 class EventLoop : public TimeSource {
  public:
   explicit EventLoop(platform::Clock& clock) : clock_(clock) {}
@@ -28,6 +30,10 @@ class EventLoop : public TimeSource {
   // Paints the window now (the host installs the painter; headless runs may have none).
   void Refresh();
   void SetPainter(std::function<void()> painter) { painter_ = std::move(painter); }
+  // Paints this one widget now, as it stands; the rest of the window shows what it showed before until
+  // the next whole paint. Without a painter for single widgets the whole window is painted.
+  void Refresh(const Widget& widget);
+  void SetWidgetPainter(std::function<void(const Widget&)> painter) { widgetPainter_ = std::move(painter); }
   // Lets the events pending at this moment run: the host's input first, then queued events and due ticks.
   void DoEvents();
   void SetInputPump(std::function<void()> pump) { pump_ = std::move(pump); }
@@ -50,6 +56,7 @@ class EventLoop : public TimeSource {
   std::vector<Timer*> timers_;
   std::deque<std::function<void()>> queue_;
   std::function<void()> painter_;
+  std::function<void(const Widget&)> widgetPainter_;
   std::function<void()> pump_;
   bool quit_ = false;
 };

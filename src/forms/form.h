@@ -42,4 +42,11 @@ class Form : public Container {
 // Asks the form to close through its unload handler; answers whether it closed.
 bool CloseForm(Form& form);
 
+class EventLoop;
+// The close box, queued as input: the form may refuse; once it has closed, the program is over.
+void PostCloseRequest(Form& form, EventLoop& loop);
+// The desktop ending the program (a termination signal), queued as input: it closes as if the window
+// were closed twice, since a game in progress first goes back to the title, and the program ends either way.
+void PostEndRequest(Form& form, EventLoop& loop);
+
 }  // namespace forms

@@ -25,8 +25,10 @@ void Timer::SetEnabled(bool enabled) {
 }
 
 void Timer::Fire(std::int64_t nowMs) {
-  // Ticks missed while the thread was busy are not made up: at most one tick waits.
-  dueMs_ = std::max(dueMs_ + interval_, nowMs);
+  // A tick that comes a little late keeps the timer's beat. One that fell due a whole interval ago or
+  // more (the thread was busy, as in the message pause) stands for every tick missed meanwhile: it runs
+  // once, and the next comes one interval after it.
+  dueMs_ = nowMs - dueMs_ < interval_ ? dueMs_ + interval_ : nowMs + interval_;
   running_ = true;
   if (Tick) Tick();
   running_ = false;

@@ -25,6 +25,17 @@ using platform::CursorPtr;
 using platform::SurfacePtr;
 using platform::WindowPtr;
 
+// Why no display could be reached, for the one line the player sees.
+std::string NoDisplayReason() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!wayland || !*wayland)) return "no display to show the window on (DISPLAY is not set)";
+  std::string reason = "cannot open the display";
+  if (x && *x) reason += std::string(" ") + x;
+  if (wayland && *wayland) reason += std::string(x && *x ? " or " : " ") + wayland;
+  return reason;
+}
+
 // Keeps SDL's video running while a window host lives; SDL itself is started and ended by its owner.
 class VideoSubsystem {
  public:
@@ -35,8 +46,18 @@ class VideoSubsystem {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The first click on a window that is not focused still counts, as it does on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (!driverNamed) throw std::runtime_error(NoDisplayReason());
       throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    }
+    // With no display to reach SDL falls back to drawing off screen: a game nobody can see, playing
+    // its music until killed. Only a driver the player named may do that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !driverNamed) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw std::runtime_error(NoDisplayReason());
     }
   }
   ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -63,25 +84,29 @@ int ScaleForFirstDisplay(const Form& form, const std::string& setting) {
 
 // Copies the frame onto the top left of the window's surface with each pixel as a scale by scale block,
 // cut off where the surface ends: it may still have its old size until a size change has arrived.
-void PresentEnlarged(SDL_Surface& frame, SDL_Surface& screen, int scale) {
+void PresentEnlarged(SDL_Surface& frame, SDL_Surface& screen, int scale, const SDL_Rect& part) {
   if (screen.format->format != frame.format->format || frame.format->BytesPerPixel != 4) {
     // A screen of another pixel format: SDL converts while it stretches, also nearest-neighbour.
-    SDL_Rect to{0, 0, frame.w * scale, frame.h * scale};
-    SDL_BlitScaled(&frame, nullptr, &screen, &to);
+    SDL_Rect from = part;
+    SDL_Rect to{part.x * scale, part.y * scale, part.w * scale, part.h * scale};
+    SDL_BlitScaled(&frame, &from, &screen, &to);
     return;
   }
   if (SDL_MUSTLOCK(&screen) && SDL_LockSurface(&screen) != 0) return;
-  const int w = std::min(screen.w, frame.w * scale), h = std::min(screen.h, frame.h * scale);
+  const int left = part.x * scale, top = part.y * scale;
+  const int right = std::min(screen.w, (part.x + part.w) * scale);
+  const int bottom = std::min(screen.h, (part.y + part.h) * scale);
   auto* const screenRows = static_cast<Uint8*>(screen.pixels);
   const auto* const frameRows = static_cast<const Uint8*>(frame.pixels);
-  for (int y = 0; y < h; ++y) {
+  for (int y = top; y < bottom; ++y) {
     auto* out = reinterpret_cast<Uint32*>(screenRows + y * screen.pitch);
-    if (y % scale != 0) {
-      std::memcpy(out, screenRows + (y - 1) * screen.pitch, static_cast<std::size_t>(w) * 4);
+    if (y % scale != 0 && y > top) {
+      const auto* above = reinterpret_cast<const Uint32*>(screenRows + (y - 1) * screen.pitch);
+      std::memcpy(out + left, above + left, static_cast<std::size_t>(right - left) * 4);
       continue;
     }
     const auto* in = reinterpret_cast<const Uint32*>(frameRows + (y / scale) * frame.pitch);
-    for (int x = 0; x < w; ++x) out[x] = in[x / scale];
+    for (int x = left; x < right; ++x) out[x] = in[x / scale];
   }
   if (SDL_MUSTLOCK(&screen)) SDL_UnlockSurface(&screen);
 }
@@ -154,6 +179,10 @@ struct WindowHost::Impl {
   WindowPtr window;
   Uint32 windowId = 0;
   SurfacePtr frame;
+  // What the window shows, pixel for pixel, and whether the window system lost it (exposed, resized).
+  SurfacePtr shownFrame;
+  bool screenStale = true;
+  int framesPresented = 0;
   std::string title;
   Picture iconShown;
   CursorPtr arrow;
@@ -189,26 +218,73 @@ struct WindowHost::Impl {
     }
   }
 
-  void Paint() {
-    if (!shown) return;
-    SyncWindow();
+  // Renders the form into the frame; answers whether it could.
+  bool RenderFrame() {
     const int w = form.ClientWidth(), h = ClientHeightOf(form);
     if (!frame || frame->w != w || frame->h != h) {
       frame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
-      if (!frame) return;
+      shownFrame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+      if (!frame || !shownFrame) return false;
+      screenStale = true;
     }
     renderer.Draw(form, *frame);
+    return true;
+  }
+
+  // Copies this part of the frame to the window and remembers it as shown.
+  void Present(const SDL_Rect& part) {
+    SDL_Rect from = part;
+    SDL_BlitSurface(frame.get(), &from, shownFrame.get(), &from);
     // Until the window system has applied a new size the surface may still have the old one: the
     // copy is clipped, and the size-change event that follows paints again.
-    if (SDL_Surface* screen = SDL_GetWindowSurface(window.get())) {
-      if (scale == 1) {
-        SDL_BlitSurface(frame.get(), nullptr, screen, nullptr);
-      } else {
-        PresentEnlarged(*frame, *screen, scale);
-      }
-      SDL_UpdateWindowSurface(window.get());
+    SDL_Surface* screen = SDL_GetWindowSurface(window.get());
+    if (!screen) return;
+    if (scale == 1) {
+      SDL_Rect to = part;
+      SDL_BlitSurface(frame.get(), &from, screen, &to);
+    } else {
+      PresentEnlarged(*frame, *screen, scale, part);
     }
+    const SDL_Rect onScreen{part.x * scale, part.y * scale, part.w * scale, part.h * scale};
+    SDL_UpdateWindowSurfaceRects(window.get(), &onScreen, 1);
+    ++framesPresented;
+  }
+
+  // A frame whose pixels are all the same as those on the window is not sent again, so a screen where
+  // nothing moves costs no drawing on the display.
+  void Paint() {
+    if (!shown) return;
+    SyncWindow();
+    if (!RenderFrame()) return;
+    const std::size_t bytes = static_cast<std::size_t>(frame->pitch) * frame->h;
+    if (!screenStale && std::memcmp(frame->pixels, shownFrame->pixels, bytes) == 0) {
+      ShowCursorOfWidgetUnderPointer();
+      return;
+    }
+    screenStale = false;
+    Present(SDL_Rect{0, 0, frame->w, frame->h});
     ShowCursorOfWidgetUnderPointer();
+  }
+
+  // Paints the widget's own rectangle alone, as it stands now.
+  void PaintWidget(const Widget& widget) {
+    if (!shown || screenStale) {
+      Paint();
+      return;
+    }
+    if (!RenderFrame()) return;
+    SDL_Rect part{widget.Left, widget.Top, widget.ActualWidth(), widget.ActualHeight()};
+    // Inside picture boxes, whose places are counted from their own container's corner.
+    for (const Container* c = widget.Parent; c != nullptr;) {
+      const auto* holder = dynamic_cast<const Widget*>(c);
+      if (!holder) break;
+      part.x += holder->Left;
+      part.y += holder->Top;
+      c = holder->Parent;
+    }
+    SDL_Rect whole{0, 0, frame->w, frame->h};
+    SDL_Rect clipped{};
+    if (SDL_IntersectRect(&part, &whole, &clipped)) Present(clipped);
   }
 
   SDL_Cursor* CursorFor(const std::shared_ptr<const CursorImage>& image) {
@@ -234,28 +310,19 @@ struct WindowHost::Impl {
     }
   }
 
-  void RequestClose() {
-    loop.Post([&form = form, &loop = loop] {
-      if (CloseForm(form)) loop.Quit();
-    });
-  }
-
   // Turns one SDL event into toolkit events; answers whether the window must be painted afresh.
   bool Handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
         // A termination signal (the desktop is ending the program) ends it, but through the form's
-        // own closing so that it cleans up; a form that refuses at first is asked once more.
-        loop.Post([&form = form, &loop = loop] {
-          if (!CloseForm(form)) CloseForm(form);
-          loop.Quit();
-        });
+        // own closing so that it cleans up.
+        PostEndRequest(form, loop);
         return true;
       case SDL_WINDOWEVENT:
         if (e.window.windowID != windowId) return false;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            RequestClose();
+            PostCloseRequest(form, loop);
             return true;
           case SDL_WINDOWEVENT_ENTER:
             pointerInside = true;
@@ -268,6 +335,7 @@ struct WindowHost::Impl {
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
+            screenStale = true;
             return true;
           default:
             return false;
@@ -345,6 +413,7 @@ WindowHost::WindowHost(Form& form, EventLoop& loop, HostSettings settings)
     : impl_(std::make_unique<Impl>(form, loop, std::move(settings))) {
   Impl* impl = impl_.get();
   loop.SetPainter([impl] { impl->Paint(); });
+  loop.SetWidgetPainter([impl](const Widget& widget) { impl->PaintWidget(widget); });
   // Letting pending events run also brings the window up to date, as the classic desktop does when a
   // paint request is among them.
   loop.SetInputPump([impl] {
@@ -354,6 +423,7 @@ WindowHost::WindowHost(Form& form, EventLoop& loop, HostSettings settings)
 
 WindowHost::~WindowHost() {
   impl_->loop.SetPainter(nullptr);
+  impl_->loop.SetWidgetPainter(nullptr);
   impl_->loop.SetInputPump(nullptr);
 }
 
@@ -361,5 +431,6 @@ void WindowHost::Show() { impl_->Show(); }
 void WindowHost::Run() { impl_->Run(); }
 std::uint32_t WindowHost::WindowId() const { return impl_->windowId; }
 int WindowHost::Scale() const { return impl_->scale; }
+int WindowHost::FramesPresented() const { return impl_->framesPresented; }
 
 }  // namespace forms

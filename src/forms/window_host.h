@@ -66,6 +66,8 @@ class WindowHost {
   std::uint32_t WindowId() const;
   // How many window pixels show one pixel of the form, each way; clicks and the pointer are mapped back.
   int Scale() const;
+  // How many times pixels went to the window: a paint that would change none sends none.
+  int FramesPresented() const;
 
  private:
   struct Impl;

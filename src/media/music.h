@@ -31,8 +31,9 @@ class Music {
   // 1 while the sequencer has the piece open and playing, else 0.
   std::int16_t MusicOpen = 0;
 
- private:
   std::string MusicFile() const { return files_.TempDir + "bmk_midi.tmp"; }
+
+ private:
   void ArmRestart();
 
   forms::Timer& restartTimer_;

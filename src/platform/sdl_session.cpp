@@ -3,9 +3,21 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace platform {
 
 SdlSession::SdlSession() {
+  // Unless the player names a driver, the window goes to the desktop's display: with no Wayland
+  // display named that is X, and trying Wayland would only print its complaint.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!std::getenv("SDL_VIDEODRIVER") && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // The game never reads the sound devices' hot-plug events. Left on, the sound system's own thread
+  // posts them, and each one posted while the window thread sleeps sends a wake-up message to the
+  // window over a second X connection; when the window is destroyed just then, the server's BadWindow
+  // answer ends the program through Xlib's default error handler as SDL shuts video down.
+  SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+  SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
   SDL_Init(SDL_INIT_EVENTS);
   // Each part starts on its own, so a missing display or sound device leaves the other working.
   video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;

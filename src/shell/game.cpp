@@ -22,6 +22,14 @@ Game::Game(forms::EventLoop& loop, Services services)
   WireEventHandlers();
 }
 
+Game::~Game() { CleanUp(); }
+
+void Game::CleanUp() {
+  Files.DeleteFile(Music.MusicFile());
+  Files.DeleteFile(Files.TempDir + engine::InstructionsFileName);
+  Files.RemovePrivateDirs();
+}
+
 void Game::WireEventHandlers() {
   engine::MainForm& f = Window;
   f.Load = [this] { StartUp(); };

@@ -31,6 +31,8 @@ struct Services {
 class Game : private engine::MatchHost {
  public:
   Game(forms::EventLoop& loop, Services services);
+  // Cleans up as CleanUp does, also when an exception leaves the game behind.
+  ~Game() override;
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
@@ -46,6 +48,10 @@ class Game : private engine::MatchHost {
   int OpenHomePage();
   int OpenMailLink();
 
+  // Deletes the game's files and its private folder, whatever was left by the way the program ends;
+  // the last thing on every way out, and safe to repeat.
+  void CleanUp();
+
   // Switches the title area between the loading banner (true) and the title menu (false).
   void ShowLoading(bool loading) override;
 
@@ -56,8 +62,15 @@ class Game : private engine::MatchHost {
   engine::Match Match;
 
  private:
-  void PlaySoundEffect(engine::SoundCue cue) override { Sounds.PlaySoundEffect(engine::Number(cue)); }
-  void SelectMusic(engine::MusicTrack track) override { Music.SelectMusic(engine::Number(track)); }
+  // Once the window has closed the program is on its way out: a handler that a close interrupted (it
+  // let events run during a screen change) carries on, but it neither writes nor opens nor plays.
+  bool Ending() const { return Window.Closed || loop_.Quitting(); }
+  void PlaySoundEffect(engine::SoundCue cue) override {
+    if (!Ending()) Sounds.PlaySoundEffect(engine::Number(cue));
+  }
+  void SelectMusic(engine::MusicTrack track) override {
+    Music.SelectMusic(Ending() ? engine::Number(engine::MusicTrack::Silence) : engine::Number(track));
+  }
   std::string TempDir() override { return Files.TempDir; }
   std::int16_t FileExists(const std::string& path) override { return Files.FileExists(path); }
   void Kill(const std::string& path) override { Files.DeleteFile(path); }

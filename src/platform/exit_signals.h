@@ -1,0 +1,27 @@
+// The signals that ask a program to end (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1) turned into one
+// request that the window's loop reads like a close, so that every way out cleans up.
+#pragma once
+
+namespace platform {
+
+// Making one holds the five signals back on the calling thread, and so on every thread started from
+// it afterwards: make it first in main, before anything starts a thread. Catch then catches them for the
+// rest of the process's life, and ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
+// makes a write fail instead of ending the program. Each signal caught also goes to the handler SDL
+// installed for SIGTERM when its events started, which turns it into an SDL_QUIT event at the next pump
+// and breaks a wait for events; so Catch comes once SDL's events have started. A signal that lands on a
+// thread started later is passed on to the main thread, whose wait it must interrupt.
+class ExitSignals {
+ public:
+  ExitSignals();
+  ~ExitSignals();
+  ExitSignals(const ExitSignals&) = delete;
+  ExitSignals& operator=(const ExitSignals&) = delete;
+
+  void Catch();
+
+  // The first signal caught, or 0 while none came.
+  static int Requested();
+};
+
+}  // namespace platform

@@ -1,0 +1,292 @@
+// The real program ended every way it can be, many times over under one Xvfb, to catch the rare races:
+// closes in flight, termination signals at random moments, the X server going away, no display, and
+// close requests during a fight. After each run: the expected status and TEMP exactly as before.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+// The Xlib calls the test makes, defined at the end of the file: Xlib's macros clash with the test
+// framework's headers.
+struct XLink;
+// A connection to the display, closed when the last holder lets go.
+std::shared_ptr<XLink> Connect(const std::string& display);
+// The game's window once it is shown, or 0.
+unsigned long GameWindow(XLink* x);
+// The window's client size as "480x392", or "" when it is gone.
+std::string SizeOf(XLink* x, unsigned long window);
+// What a window manager sends when the user clicks the close box.
+bool AskToClose(XLink* x, unsigned long window);
+
+class Exits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingProgram({"Xvfb", "xdotool"}); !missing.empty()) {
+      GTEST_SKIP() << missing << " is not installed";
+    }
+    char dirTemplate[] = "/tmp/brimmock-exits-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    dir_ = dirTemplate;
+    temp_ = dir_ / "temp";
+    fs::create_directories(temp_);
+  }
+
+  void TearDown() override {
+    x_.reset();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  void StartDisplay() {
+    x_.reset();
+    xvfb_ = StartXvfb();
+    ASSERT_FALSE(xvfb_.name.empty()) << "Xvfb did not start";
+    x_ = Connect(xvfb_.name);
+    ASSERT_NE(x_, nullptr);
+  }
+
+  Child StartGame(const std::string& display) {
+    const Environment env{{"DISPLAY", display},     {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
+                          {"TEMP", temp_.string()}, {"TMP", temp_.string()},    {"TMPDIR", temp_.string()},
+                          {"PATH", "/usr/bin:/bin"}};
+    // The lost-display and no-display runs print their one line; the others print nothing.
+    return Spawn({BRIMMOCK_PROGRAM}, env, -1, STDOUT_FILENO, SIGKILL, true);
+  }
+
+  unsigned long WaitForWindow(Child& game) {
+    unsigned long window = 0;
+    Eventually([&] { return (window = GameWindow(x_.get())) != 0 || game.WaitFor(0s).has_value(); }, 15s, 5ms);
+    return window;
+  }
+
+  bool WaitForSize(unsigned long window, const std::string& size, std::chrono::milliseconds limit = 15s) {
+    return Eventually([&] { return SizeOf(x_.get(), window) == size; }, limit, 5ms);
+  }
+
+  void Click(unsigned long window, int px, int py) {
+    Output({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(px), std::to_string(py), "click",
+            "1"},
+           {{"DISPLAY", xvfb_.name}});
+  }
+
+  // The game has ended with this exit status and left TEMP as empty as it was.
+  void ExpectEnded(Child& game, int status, const std::string& run) {
+    const std::optional<int> ended = game.WaitFor(10s);
+    ASSERT_TRUE(ended.has_value()) << run << ": the program did not end";
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == status)
+        << run << ": ended with wait status " << *ended << ", expected exit status " << status;
+    EXPECT_TRUE(fs::is_empty(temp_)) << run << ": files were left in TEMP";
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+  }
+
+  fs::path dir_, temp_;
+  VirtualDisplay xvfb_;
+  std::shared_ptr<XLink> x_;
+  std::mt19937 random_{std::random_device{}()};
+};
+
+// Whether the process has a handler of its own for the signal yet (the loader may still be at work).
+bool Catches(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  }
+  return false;
+}
+
+constexpr const char* kTitle = "480x392";
+constexpr const char* kPlay = "480x450";
+
+// A close right after the window appeared, on the title menu, or first during a fight (back to the
+// title) and then on the title: each ends with status 0, however the close races the window's end.
+TEST_F(Exits, EveryCloseEndsWithStatusZeroAndNoFiles) {
+  StartDisplay();
+  for (int run = 0; run < 30; ++run) {
+    const std::string name = "run " + std::to_string(run) + " (kind " + std::to_string(run % 3) + ")";
+    Child game = StartGame(xvfb_.name);
+    const unsigned long window = WaitForWindow(game);
+    ASSERT_NE(window, 0u) << name << ": no window";
+    if (run % 3 == 2) {
+      ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+      Click(window, 210, 230);
+      ASSERT_TRUE(WaitForSize(window, kPlay)) << name;
+      std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 1500));
+      ASSERT_TRUE(AskToClose(x_.get(), window));
+      ASSERT_TRUE(WaitForSize(window, kTitle, 3s)) << name << ": not back at the title";
+    } else if (run % 3 == 1) {
+      ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+    }
+    ASSERT_TRUE(AskToClose(x_.get(), window));
+    ExpectEnded(game, 0, name);
+  }
+}
+
+// Every termination signal, at random moments from the first instant on, one or two in a row, ends the
+// program through the same clean-up as a close. A signal that comes before the program catches it (while
+// the loader is still at work) may only end it before anything was made.
+TEST_F(Exits, TerminationSignalsAtAnyMomentCleanUp) {
+  StartDisplay();
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1};
+  for (int run = 0; run < 30; ++run) {
+    const int sig = signals[run % 5];
+    const auto delay = std::chrono::milliseconds(run < 10 ? random_() % 200 : random_() % 1500);
+    const bool twice = run % 4 == 3;
+    const std::string name = "run " + std::to_string(run) + ": signal " + std::to_string(sig) + " after " +
+                             std::to_string(delay.count()) + " ms" + (twice ? ", twice" : "");
+    Child game = StartGame(xvfb_.name);
+    std::this_thread::sleep_for(delay);
+    const bool caught = Catches(game.Pid(), sig);
+    kill(game.Pid(), sig);
+    if (twice) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 20));
+      kill(game.Pid(), SIGTERM);
+    }
+    const std::optional<int> ended = game.WaitFor(10s);
+    ASSERT_TRUE(ended.has_value()) << name << ": the program did not end";
+    const bool endedBeforeCatching = !caught && WIFSIGNALED(*ended) && WTERMSIG(*ended) == sig;
+    EXPECT_TRUE((WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) || endedBeforeCatching)
+        << name << ": wait status " << *ended << (caught ? " (the signal was caught)" : "");
+    EXPECT_TRUE(fs::is_empty(temp_)) << name << ": files were left in TEMP";
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+  }
+}
+
+// The X server killed under the game, on the title or in a fight: status 1, nothing left behind.
+TEST_F(Exits, TheXServerGoingAwayEndsTheGameCleanly) {
+  for (int run = 0; run < 30; ++run) {
+    const std::string name = "run " + std::to_string(run);
+    StartDisplay();
+    Child game = StartGame(xvfb_.name);
+    const unsigned long window = WaitForWindow(game);
+    ASSERT_NE(window, 0u) << name;
+    if (run % 2 == 1) {
+      ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+      Click(window, 210, 230);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 800));
+    x_.reset();
+    kill(xvfb_.server.Pid(), SIGKILL);
+    xvfb_.server.WaitFor(5s);
+    ExpectEnded(game, 1, name);
+  }
+}
+
+// With no display to reach, the game does not play on invisibly: one line, status 1, no files.
+TEST_F(Exits, NoDisplayIsAnError) {
+  for (const char* display : {"", ":999"}) {
+    Pipe err;
+    Environment env{{"DISPLAY", display},     {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"},
+                    {"TEMP", temp_.string()}, {"TMP", temp_.string()}, {"TMPDIR", temp_.string()}};
+    // With no driver named, as a player starts it.
+    Child game = Spawn({"env", "-u", "SDL_VIDEODRIVER", BRIMMOCK_PROGRAM}, env, err.fds[1], STDERR_FILENO);
+    err.CloseWrite();
+    const std::string said = ReadFrom(err.fds[0], 10s, false);
+    ExpectEnded(game, 1, std::string("DISPLAY=") + display);
+    EXPECT_NE(said.find(*display ? "cannot open the display :999" : "DISPLAY is not set"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+}
+
+// Twenty close requests at random moments of fights, each answered within a second by the title menu.
+TEST_F(Exits, EveryCloseRequestDuringAFightIsAnswered) {
+  StartDisplay();
+  Child game = StartGame(xvfb_.name);
+  const unsigned long window = WaitForWindow(game);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForSize(window, kTitle));
+  for (int request = 0; request < 20; ++request) {
+    Click(window, 210, 230);
+    ASSERT_TRUE(WaitForSize(window, kPlay)) << "request " << request << ": no fight";
+    std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 2500));
+    ASSERT_TRUE(AskToClose(x_.get(), window));
+    ASSERT_TRUE(WaitForSize(window, kTitle, 1s)) << "request " << request << " was not answered within a second";
+  }
+  ASSERT_TRUE(AskToClose(x_.get(), window));
+  ExpectEnded(game, 0, "after twenty requests");
+}
+
+}  // namespace
+
+// Xlib comes last: its macros (None, True, Status...) would break the test framework's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+struct XLink {
+  explicit XLink(Display* d) : display(d) {}
+  XLink(const XLink&) = delete;
+  XLink& operator=(const XLink&) = delete;
+  ~XLink() { XCloseDisplay(display); }
+  Display* display;
+};
+
+std::shared_ptr<XLink> Connect(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  return d ? std::make_shared<XLink>(d) : nullptr;
+}
+
+unsigned long GameWindow(XLink* x) {
+  Window root = DefaultRootWindow(x->display), parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  unsigned long found = 0;
+  if (!XQueryTree(x->display, root, &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes{};
+    if (XFetchName(x->display, children[i], &name) && name) {
+      if (std::string(name).rfind("Brimmock", 0) == 0 && XGetWindowAttributes(x->display, children[i], &attributes) &&
+          attributes.map_state == IsViewable) {
+        found = children[i];
+      }
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+std::string SizeOf(XLink* x, unsigned long window) {
+  // The window may be gone already: its error is no news.
+  const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes attributes{};
+  const bool known = XGetWindowAttributes(x->display, window, &attributes) != 0;
+  XSync(x->display, False);
+  XSetErrorHandler(previous);
+  if (!known || attributes.map_state != IsViewable) return "";
+  return std::to_string(attributes.width) + "x" + std::to_string(attributes.height);
+}
+
+bool AskToClose(XLink* x, unsigned long window) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(x->display, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x->display, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const bool sent = XSendEvent(x->display, window, False, NoEventMask, &e) != 0;
+  XSync(x->display, False);
+  XSetErrorHandler(previous);
+  return sent;
+}
+
+}  // namespace
