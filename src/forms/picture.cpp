@@ -21,10 +21,22 @@ Picture LoadPicture(std::span<const std::uint8_t> encoded) {
   image->Height = rgb->h;
   image->Pixels.resize(static_cast<std::size_t>(rgb->w) * rgb->h);
   for (int y = 0; y < rgb->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch);
     for (int x = 0; x < rgb->w; ++x) image->Pixels[static_cast<std::size_t>(y) * rgb->w + x] = row[x] & 0xFFFFFF;
   }
   return image;
+}
+
+Picture WithLargerSources(const Picture& picture, const std::vector<Picture>& larger) {
+  if (!picture || picture->Width <= 0 || picture->Height <= 0) return picture;
+  auto combined = std::make_shared<ImageData>(*picture);
+  for (const Picture& source : larger) {
+    if (!source || source->Width % picture->Width != 0) continue;
+    const int factor = source->Width / picture->Width;
+    if (factor > 1 && source->Height == picture->Height * factor) combined->Larger.push_back(source);
+  }
+  return combined;
 }
 
 }  // namespace forms
