@@ -11,7 +11,9 @@
 #include "engine/main_form.h"
 #include "forms/fonts.h"
 #include "forms/renderer.h"
+#include "platform/sdl_handles.h"
 #include "shell/main_window.h"
+#include "shell/window_settings.h"
 #include "support/table.h"
 
 namespace {
@@ -60,10 +62,10 @@ int main() {
   form.PlayerLife.Width = 95;
   for (int i = 6; i < 9; ++i) form.Actions[i].Visible = false;
 
-  forms::FontCache fonts;
+  forms::FontCache fonts{shell::BuiltInFontFaces()};
   forms::Renderer renderer(fonts);
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-      SDL_CreateRGBSurfaceWithFormat(0, 480, form.ClientHeight(), 32, SDL_PIXELFORMAT_RGB888), SDL_FreeSurface);
+  const platform::SurfacePtr surface(
+      SDL_CreateRGBSurfaceWithFormat(0, 480, form.ClientHeight(), 32, SDL_PIXELFORMAT_RGB888));
   if (!surface) return 1;
 
   const double fill = MedianMicros(

@@ -10,10 +10,14 @@
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_session.h"
 #include "platform/sdl_shell_opener.h"
 #include "shell/game.h"
+#include "shell/window_settings.h"
 
 int main() {
+  // SDL starts before anything uses it and ends after everything made with it is gone.
+  platform::SdlSession sdl;
   platform::SystemClock clock;
   forms::EventLoop loop(clock);
   platform::MersenneRandom random;
@@ -25,7 +29,7 @@ int main() {
   platform::SdlShellOpener shellOpener;
   shell::Game game(loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener});
   try {
-    forms::WindowHost host(game.Window, loop);
+    forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
     // The load event runs before the window is first shown: the title with its banner and music.
     game.Window.Load();
     host.Run();

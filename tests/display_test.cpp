@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,8 @@
 #include "forms/event_loop.h"
 #include "forms/form.h"
 #include "forms/window_host.h"
+#include "platform/sdl_session.h"
+#include "shell/window_settings.h"
 #include "support/host_events.h"
 
 namespace {
@@ -38,6 +39,7 @@ Uint32 ScreenPixel(const forms::WindowHost& host, int x, int y) {
 
 // A form of a chosen size with a button on it, the button's clicks counted; the window starts at 1x.
 struct DisplayHost : ::testing::Test {
+  platform::SdlSession sdl;
   platform::VirtualClock clock;
   forms::EventLoop loop{clock};
   forms::Form form{"Test"};
@@ -46,7 +48,6 @@ struct DisplayHost : ::testing::Test {
   int clicks = 0;
 
   DisplayHost() {
-    setenv("BRIMMOCK_SCALE", "1", 1);
     form.BackColor = forms::Color{10, 200, 30};
     Place(button, 10, 10, 100, 30);
     Place(box, 10, 50, 100, 20);
@@ -56,7 +57,8 @@ struct DisplayHost : ::testing::Test {
     form.TabOrder = {&button, &box};
     SizeForm(480, 120);
   }
-  ~DisplayHost() override { unsetenv("BRIMMOCK_SCALE"); }
+  // The built-in faces, and the window at its own size to begin with.
+  static forms::HostSettings Settings() { return forms::HostSettings{shell::BuiltInFontFaces(), "1"}; }
 
   void SizeForm(int width, int height) {
     form.Width = width * forms::TwipsPerPixel;
@@ -137,7 +139,7 @@ TEST_F(DisplayHost, FullScreenOnAndOffWithClicksMappedAtEachFactor) {
   } const cases[] = {{480, 469, 1}, {480, 120, 2}, {300, 120, 3}};
   for (const Case& c : cases) {
     SizeForm(c.width, c.height);
-    forms::WindowHost host(form, loop);
+    forms::WindowHost host(form, loop, Settings());
     host.Show();
     ASSERT_TRUE(PushKey(host, SDLK_F11));
     loop.DoEvents();
@@ -185,7 +187,7 @@ TEST_F(DisplayHost, FullScreenOnAndOffWithClicksMappedAtEachFactor) {
 TEST_F(DisplayHost, ClosingOnTheFullScreenBringsTheWindowBackAndAsksTheFormOnlyInTheWindow) {
   int asked = 0;
   form.Unload = [&](std::int16_t&) { ++asked; };
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, Settings());
   host.Show();
   ASSERT_TRUE(host.ToggleFullScreen());
   ASSERT_TRUE(PushKey(host, SDLK_ESCAPE));
@@ -199,7 +201,7 @@ TEST_F(DisplayHost, ClosingOnTheFullScreenBringsTheWindowBackAndAsksTheFormOnlyI
 }
 
 TEST_F(DisplayHost, CtrlPlusAndCtrlMinusChangeTheFactorWithinTheScreen) {
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, Settings());
   host.Show();
   struct Step {
     SDL_Keycode key;
@@ -228,7 +230,7 @@ TEST_F(DisplayHost, CtrlPlusAndCtrlMinusChangeTheFactorWithinTheScreen) {
 }
 
 TEST_F(DisplayHost, AButtonHeldDownIsPushedWhileThePointerStaysOnIt) {
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, Settings());
   host.Show();
   const auto move = [&](int x, int y) {
     SDL_Event e{};
@@ -262,7 +264,7 @@ TEST_F(DisplayHost, AButtonHeldDownIsPushedWhileThePointerStaysOnIt) {
 }
 
 TEST_F(DisplayHost, KeysReachTheFormThroughTheWindowAndAHeldKeyPressesOnce) {
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, Settings());
   host.Show();
   form.ActiveControl = &button;
   SDL_Event e{};
@@ -322,7 +324,7 @@ TEST_F(DisplayHost, AGameControllersButtonsAreTheKeysAndItMayComeAndGo) {
   struct HintReset {
     ~HintReset() { SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS); }
   } hintReset;
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, Settings());
   host.Show();
   for (int plugging = 0; plugging < 2; ++plugging) {
     VirtualController pad;

@@ -10,6 +10,7 @@
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "shell/main_window.h"
+#include "shell/window_settings.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr Color SceneColor{40, 80, 120};
 
 // The real window design, with the places start-up gives at run time, on the title menu or a play screen.
 struct DesignedWindow : ::testing::Test {
-  forms::FontCache fonts;
+  forms::FontCache fonts{shell::BuiltInFontFaces()};
   forms::Renderer renderer{fonts};
   engine::MainForm f;
 
@@ -370,10 +371,10 @@ TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {
       {{"MS Serif", 18.0f, true, false}, 18, "fonts/LiberationSerif-Bold.ttf"},
       {{"ms sans serif", 8.25f, false, false}, 8, "fonts/LiberationSans-Regular.ttf"},
   };
-  forms::FontCache fonts;
+  forms::FontCache fonts{shell::BuiltInFontFaces()};
   for (const Case& c : cases) {
     EXPECT_EQ(forms::OpenedPointSize(c.font.Size), c.points) << c.font.Size;
-    EXPECT_EQ(forms::FaceFileFor(c.font), c.face) << c.font.Name;
+    EXPECT_EQ(shell::BuiltInFaceFile(c.font), c.face) << c.font.Name;
     EXPECT_NE(fonts.Get(c.font), nullptr) << c.face << " is built into the program";
   }
   // 96 dots per inch: 12 points are 16 pixels of em, and a line is a little more.
@@ -383,9 +384,9 @@ TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {
 }
 
 TEST(Fonts, TheNewestLiveCacheMeasuresAndTheOneBeforeTakesOverWhenItGoes) {
-  auto outer = std::make_unique<forms::FontCache>();
+  auto outer = std::make_unique<forms::FontCache>(shell::BuiltInFontFaces());
   {
-    forms::FontCache inner;
+    forms::FontCache inner{shell::BuiltInFontFaces()};
     EXPECT_EQ(forms::GetTextMeasurer(), &inner);
   }
   EXPECT_EQ(forms::GetTextMeasurer(), outer.get());

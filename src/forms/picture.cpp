@@ -4,16 +4,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/sdl_handles.h"
+
 namespace forms {
 
 Picture LoadPicture(std::span<const std::uint8_t> encoded) {
   if (encoded.empty()) return nullptr;
   SDL_RWops* source = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
   if (!source) return nullptr;
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> decoded(IMG_Load_RW(source, 1), SDL_FreeSurface);
+  const platform::SurfacePtr decoded(IMG_Load_RW(source, 1));
   if (!decoded) return nullptr;
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgb(
-      SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB888, 0), SDL_FreeSurface);
+  const platform::SurfacePtr rgb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB888, 0));
   if (!rgb) return nullptr;
 
   auto image = std::make_shared<ImageData>();

@@ -8,17 +8,17 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
+
+#include "platform/sdl_handles.h"
 
 namespace forms {
 
 namespace {
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using platform::SurfacePtr;
 
 // Rendered lines are kept between frames: most captions stay the same from one frame to the next.
 constexpr std::size_t TextCacheLimit = 512;
@@ -149,14 +149,14 @@ struct Renderer::Impl {
   // One line of smoothed text, blended over whatever lies behind it.
   SDL_Surface* TextSurface(std::string_view line, const Font& font, Color fore) {
     if (line.empty()) return nullptr;
-    std::string key = FaceFileFor(font) + '\x1f' + std::to_string(OpenedPointSize(font.Size)) + 'x' +
-                      std::to_string(s) + (font.Underline ? "u" : "-") + static_cast<char>(fore.R) +
+    TTF_Font* ttf = fonts.Get(font, s);
+    if (!ttf) return nullptr;
+    // The opened font stands for its face, size, underline and scale for as long as the cache lives.
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(ttf)) + '\x1f' + static_cast<char>(fore.R) +
                       static_cast<char>(fore.G) + static_cast<char>(fore.B) + '\x1f';
     key += line;
     if (auto found = texts.find(key); found != texts.end()) return found->second.get();
 
-    TTF_Font* ttf = fonts.Get(font, s);
-    if (!ttf) return nullptr;
     const std::string text(line);
     SurfacePtr rendered(TTF_RenderUTF8_Blended(ttf, text.c_str(), SDL_Color{fore.R, fore.G, fore.B, 255}));
     if (texts.size() >= TextCacheLimit) texts.clear();

@@ -8,6 +8,7 @@
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "shell/headless_game.h"
+#include "shell/window_settings.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class Player {
  private:
   std::filesystem::path outDir_;
   shell::HeadlessGame game_;
-  forms::FontCache fonts_;
+  forms::FontCache fonts_{shell::BuiltInFontFaces()};
   forms::Renderer renderer_{fonts_};
   int failures_ = 0;
 };
