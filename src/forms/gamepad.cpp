@@ -5,8 +5,6 @@
 
 namespace forms {
 
-void Gamepads::Closer::operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
-
 Gamepads::Gamepads() { started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
 
 Gamepads::~Gamepads() {

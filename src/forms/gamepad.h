@@ -3,13 +3,12 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <optional>
 
 #include "forms/form.h"
+#include "platform/sdl_handles.h"
 
 union SDL_Event;
-struct _SDL_GameController;
 
 namespace forms {
 
@@ -31,14 +30,10 @@ class Gamepads {
   // A, B, X, Y and the left and right shoulder buttons are the keys 1 to 6, Start is Enter, Back is
   // Escape, and the pad's down or right moves the focus on as Tab does, up or left back as Shift+Tab.
   std::optional<GamepadKey> Handle(const SDL_Event& e);
-  int Open() const { return static_cast<int>(open_.size()); }
 
  private:
-  struct Closer {
-    void operator()(_SDL_GameController* controller) const;
-  };
   bool started_ = false;
-  std::map<int, std::unique_ptr<_SDL_GameController, Closer>> open_;  // by joystick instance
+  std::map<int, platform::GameControllerPtr> open_;  // by joystick instance
 };
 
 }  // namespace forms
