@@ -1,8 +1,7 @@
-// The machine's clocks and the virtual clock of the tests.
+// The machine's clocks.
 #include "platform/clock.h"
 
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -24,9 +23,5 @@ float SystemClock::SecondsSinceMidnight() {
 }
 
 void SystemClock::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-float VirtualClock::SecondsSinceMidnight() {
-  return static_cast<float>(std::fmod(dayStartSeconds_ + nowMs_ / 1000.0, 86400.0));
-}
 
 }  // namespace platform
