@@ -13,6 +13,7 @@
 #include "platform/sdl_session.h"
 #include "shell/window_settings.h"
 #include "support/host_events.h"
+#include "testkit/virtual_time.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ Uint32 ScreenPixel(const forms::WindowHost& host, int x, int y) {
 // A form of a chosen size with a button on it, the button's clicks counted; the window starts at 1x.
 struct DisplayHost : ::testing::Test {
   platform::SdlSession sdl;
-  platform::VirtualClock clock;
-  forms::EventLoop loop{clock};
+  testkit::VirtualClock clock;
+  testkit::VirtualLoop loop{clock};
   forms::Form form{"Test"};
   forms::CommandButton button{"Button"};
   forms::CheckBox box{"Box"};

@@ -26,7 +26,7 @@ struct KeyboardGame : ::testing::Test {
                                       [this] { ++closeRequests; }, nullptr, nullptr}};
 
   KeyboardGame() {
-    testing_support::QueueOrderlyPatternDraws(h.random);
+    testkit::QueueOrderlyPatternDraws(h.random);
     h.StartProgram();
   }
 
