@@ -148,7 +148,8 @@ static void MeasureTune(const char* name, const Sound* tune) {
   }
   Sound hp = HighPassed(tune, tune->frames);
   double loudest = -200;
-  for (long from = 0; from + kRate <= tune->frames; from += kRate / 10) loudest = fmax(loudest, RmsDecibels(&hp, from, kRate));
+  for (long from = 0; from + kRate <= tune->frames; from += kRate / 10)
+    loudest = fmax(loudest, RmsDecibels(&hp, from, kRate));
   free(hp.samples);
   printf("tune %s %.2f %.3f %.1f %.2f\n", name, Decibels(Peak(tune)), (last + 1) / (double)kRate, Decibels(seam),
          loudest);
