@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/main_form.h"
@@ -66,7 +67,7 @@ struct DesignedWindow : ::testing::Test {
     for (int i = 0; i < 9; ++i) f.Actions[i].Visible = i < 6;
   }
 
-  forms::ImageData Draw() { return renderer.Render(f); }
+  forms::ImageData Draw(int scale = 1) { return renderer.Render(f, scale); }
 
   static std::uint32_t At(const forms::ImageData& image, int x, int y) {
     return image.Pixels[static_cast<std::size_t>(y) * image.Width + x];
@@ -208,6 +209,152 @@ TEST_F(DesignedWindow, TheLoadingBannerIsTwoLinesWithItsShadowBehind) {
   }
   EXPECT_GT(white, 500);
   EXPECT_GT(black, 50) << "the shadow shows below and right of the white text";
+}
+
+TEST_F(DesignedWindow, APushedButtonSinksItsEdgesAndItsCaptionByOnePixel) {
+  for (int s : {1, 2}) {
+    f.PushedControl = nullptr;
+    const forms::ImageData idle = Draw(s);
+    f.PushedControl = &f.StartNewGame;
+    const forms::ImageData pushed = Draw(s);
+    const forms::CommandButton& b = f.StartNewGame;
+    const int x0 = b.Left * s, y0 = b.Top * s, w = b.Width * s, h = b.Height * s, edge = 2 * s;
+    int edgeChanges = 0, faceMoves = 0;
+    for (int y = 0; y < idle.Height; ++y) {
+      for (int x = 0; x < idle.Width; ++x) {
+        const int bx = x - x0, by = y - y0;
+        const bool onButton = bx >= 0 && by >= 0 && bx < w && by < h;
+        const bool onEdge = onButton && (bx < edge || by < edge || bx >= w - edge || by >= h - edge);
+        if (!onButton) {
+          ASSERT_EQ(At(pushed, x, y), At(idle, x, y)) << "outside the button at " << x << "," << y << " (" << s << "x)";
+        } else if (onEdge) {
+          edgeChanges += At(pushed, x, y) != At(idle, x, y);
+        } else if (bx >= edge + s && by >= edge + s) {
+          // The face is the idle face moved one design pixel down and right.
+          ASSERT_EQ(At(pushed, x, y), At(idle, x - s, y - s)) << "face at " << bx << "," << by << " (" << s << "x)";
+          faceMoves += At(pushed, x, y) != At(idle, x, y);
+        }
+      }
+    }
+    EXPECT_GT(edgeChanges, 2 * (w + h)) << "the edges turn from raised to sunken (" << s << "x)";
+    EXPECT_GT(faceMoves, 50) << "the caption moved (" << s << "x)";
+    EXPECT_EQ(At(pushed, x0, y0), Rgb(forms::EdgeColors::DarkShadow));
+    EXPECT_EQ(At(idle, x0, y0), Rgb(forms::EdgeColors::Highlight));
+  }
+
+  // A check box held down shows its well in the button's colour; a disabled button never sinks.
+  f.MusicEnabled.Value = 0;
+  f.PushedControl = &f.MusicEnabled;
+  const int wellX = f.MusicEnabled.Left + 6, wellY = f.MusicEnabled.Top + 8;
+  EXPECT_EQ(At(Draw(), wellX, wellY), Rgb(forms::SystemColors::ButtonFace));
+  f.PushedControl = nullptr;
+  EXPECT_EQ(At(Draw(), wellX, wellY), Rgb(Color{255, 255, 255}));
+  const forms::ImageData greyed = Draw();
+  f.PushedControl = &f.ContinueGame;
+  const forms::ImageData greyedPushed = Draw();
+  EXPECT_EQ(greyedPushed.Pixels, greyed.Pixels);
+}
+
+TEST_F(DesignedWindow, TheFocusRectangleDotsTheFocusedWidgetOnceTheKeyboardIsUsed) {
+  f.ActiveControl = &f.InstructionsButton;
+  const forms::ImageData hidden = Draw();
+  f.FocusRectShown = true;
+  const forms::ImageData shown = Draw();
+  const forms::CommandButton& b = f.InstructionsButton;
+  // Every other pixel of a rectangle 3 pixels inside the button turns to its opposite colour.
+  const int x = b.Left + 3, y = b.Top + 3;
+  EXPECT_EQ(At(shown, x, y), At(hidden, x, y) ^ 0xFFFFFFu);
+  EXPECT_EQ(At(shown, x + 1, y), At(hidden, x + 1, y));
+  EXPECT_EQ(At(shown, x + 2, y), At(hidden, x + 2, y) ^ 0xFFFFFFu);
+  int changed = 0;
+  for (std::size_t i = 0; i < shown.Pixels.size(); ++i) changed += shown.Pixels[i] != hidden.Pixels[i];
+  EXPECT_EQ(changed, (b.Width - 6 + b.Height - 6 - 2)) << "half of the rectangle's outline, nothing else";
+
+  f.ActiveControl = &f.FastMessage;
+  const forms::ImageData onBox = Draw();
+  EXPECT_NE(onBox.Pixels, hidden.Pixels) << "a check box shows it around its caption";
+  f.ActiveControl = &f.ContinueGame;
+  EXPECT_EQ(Draw().Pixels, hidden.Pixels) << "a greyed button shows no focus";
+}
+
+// The distinct colours along one row of an area.
+std::set<std::uint32_t> RowColours(const forms::ImageData& image, int x, int y, int width) {
+  std::set<std::uint32_t> colours;
+  for (int i = 0; i < width; ++i) colours.insert(image.Pixels[static_cast<std::size_t>(y) * image.Width + x + i]);
+  return colours;
+}
+
+TEST_F(DesignedWindow, TextIsSmoothedEverywhereAndDrawnAnewAtTwoAndThreeTimes) {
+  // The version line is a transparent label over the picture: its text has grey levels, not two colours.
+  const forms::Label& version = f.VersionCaption;
+  const forms::ImageData one = Draw();
+  std::set<std::uint32_t> versionColours;
+  for (int y = version.Top; y < version.Top + 14; ++y) {
+    for (std::uint32_t c : RowColours(one, version.Left, y, version.Width)) versionColours.insert(c);
+  }
+  EXPECT_GT(versionColours.size(), 6u) << "smoothed edges between white text and the picture";
+
+  // The caption of "Start New Game": each row of the larger drawing is no doubled row of the 1x one.
+  const forms::CommandButton& b = f.StartNewGame;
+  std::size_t levelsAtOne = 0;
+  for (int y = b.Top + 4; y < b.Top + b.Height - 4; ++y) {
+    levelsAtOne = std::max(levelsAtOne, RowColours(one, b.Left + 4, y, b.Width - 8).size());
+  }
+  for (int s : {2, 3}) {
+    const forms::ImageData big = Draw(s);
+    std::size_t levels = 0;
+    int rowsUnlikeDoubled = 0;
+    for (int y = (b.Top + 4) * s; y < (b.Top + b.Height - 4) * s; ++y) {
+      levels = std::max(levels, RowColours(big, (b.Left + 4) * s, y, (b.Width - 8) * s).size());
+      for (int x = (b.Left + 4) * s; x < (b.Left + b.Width - 4) * s; ++x) {
+        if (At(big, x, y) != At(one, x / s, y / s)) {
+          ++rowsUnlikeDoubled;
+          break;
+        }
+      }
+    }
+    EXPECT_GT(levels, levelsAtOne) << "more grey levels along the glyphs' edges at " << s << "x";
+    EXPECT_GT(rowsUnlikeDoubled, 8 * s) << s << "x";
+  }
+}
+
+TEST_F(DesignedWindow, LargerWindowsShowPicturesFromTheirLargerSources) {
+  // The 1x title is one flat colour; its larger sources are fine stripes, one source pixel wide.
+  const auto striped = [](int scale) {
+    auto image = std::make_shared<forms::ImageData>();
+    image->Width = 480 * scale;
+    image->Height = 360 * scale;
+    image->Pixels.resize(static_cast<std::size_t>(image->Width) * image->Height);
+    for (int y = 0; y < image->Height; ++y) {
+      for (int x = 0; x < image->Width; ++x)
+        image->Pixels[static_cast<std::size_t>(y) * image->Width + x] = x % 2 ? 0xFFFFFF : 0;
+    }
+    return forms::Picture(image);
+  };
+  f.Picture =
+      forms::WithLargerSources(SolidPicture(TitleColor), {striped(2), striped(3), striped(5) /* no multiple */});
+  ASSERT_EQ(f.Picture->Larger.size(), 3u);
+  for (int s : {2, 3}) {
+    const forms::ImageData big = Draw(s);
+    EXPECT_EQ(At(big, 10, 10), 0x000000u) << s << "x";
+    EXPECT_EQ(At(big, 11, 10), 0xFFFFFFu) << "detail finer than one design pixel at " << s << "x";
+  }
+
+  // Without a source of its size, the largest one is smoothed down, not picked pixel by pixel.
+  f.Picture = forms::WithLargerSources(SolidPicture(TitleColor), {striped(3)});
+  const forms::ImageData two = Draw(2);
+  EXPECT_NE(At(two, 10, 10), 0x000000u);
+  EXPECT_NE(At(two, 10, 10), 0xFFFFFFu);
+
+  // And with none at all, the 1x picture is smoothed up: a sharp edge gets colours between its two sides.
+  auto halves = std::make_shared<forms::ImageData>(*SolidPicture(Black));
+  for (int y = 0; y < 360; ++y) {
+    for (int x = 240; x < 480; ++x) halves->Pixels[static_cast<std::size_t>(y) * 480 + x] = 0xFFFFFF;
+  }
+  f.Picture = halves;
+  const forms::ImageData smoothed = Draw(3);
+  const std::set<std::uint32_t> edge = RowColours(smoothed, 235 * 3, 30, 10 * 3);
+  EXPECT_GT(edge.size(), 2u) << "grey between black and white";
 }
 
 TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {

@@ -1,5 +1,5 @@
-// The window on a dense screen: the form shown at a whole multiple, pixel for pixel, clicks mapped back
-// to the form's own pixels, cursors drawn larger, and the choice of the multiple from setting and display.
+// The window on a dense screen: the form drawn at a whole multiple of its size, clicks mapped back to the
+// form's own pixels, cursors drawn larger, and the choice of the multiple from setting and display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -51,21 +51,20 @@ struct ScaledHost : ::testing::TestWithParam<int> {
     loop.DoEvents();
   }
 
-  // Every pixel of the window's surface against the form's design pixel under it; counts the misses.
-  int PixelsOffDesign(const forms::WindowHost& host) {
+  // Every pixel of the window's surface against the form rendered at the scale; counts the misses.
+  int PixelsOffRendering(const forms::WindowHost& host) {
     SDL_Surface* screen = SDL_GetWindowSurface(SDL_GetWindowFromID(host.WindowId()));
     if (!screen) return -1;
     forms::FontCache fonts{shell::BuiltInFontFaces()};
     forms::Renderer renderer(fonts);
-    const forms::ImageData design = renderer.Render(form);
-    const int s = GetParam();
-    if (screen->w != design.Width * s || screen->h != design.Height * s) return -1;
+    const forms::ImageData drawn = renderer.Render(form, GetParam());
+    if (screen->w != drawn.Width || screen->h != drawn.Height) return -1;
     int misses = 0;
     for (int y = 0; y < screen->h; ++y) {
       for (int x = 0; x < screen->w; ++x) {
         Uint8 r = 0, g = 0, b = 0;
         SDL_GetRGB(static_cast<const Uint32*>(screen->pixels)[y * (screen->pitch / 4) + x], screen->format, &r, &g, &b);
-        const std::uint32_t want = design.Pixels[static_cast<std::size_t>(y / s) * design.Width + x / s];
+        const std::uint32_t want = drawn.Pixels[static_cast<std::size_t>(y) * drawn.Width + x];
         if ((std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b) != want) ++misses;
       }
     }
@@ -73,7 +72,7 @@ struct ScaledHost : ::testing::TestWithParam<int> {
   }
 };
 
-TEST_P(ScaledHost, ShowsTheFormEnlargedPixelForPixelAndMapsClicksBack) {
+TEST_P(ScaledHost, DrawsTheFormAtTheScaleAndMapsClicksBack) {
   const int s = GetParam();
   forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), std::to_string(s)});
   EXPECT_EQ(host.Scale(), s);
@@ -84,7 +83,7 @@ TEST_P(ScaledHost, ShowsTheFormEnlargedPixelForPixelAndMapsClicksBack) {
   SDL_GetWindowSize(window, &w, &h);
   EXPECT_EQ(w, 480 * s);
   EXPECT_EQ(h, 120 * s);
-  EXPECT_EQ(PixelsOffDesign(host), 0);
+  EXPECT_EQ(PixelsOffRendering(host), 0);
 
   struct Case {
     int x, y;  // design pixels; the click lands on the last window pixel of their block
@@ -109,7 +108,7 @@ TEST_P(ScaledHost, ShowsTheFormEnlargedPixelForPixelAndMapsClicksBack) {
   loop.Refresh();
   SDL_GetWindowSize(window, &w, &h);
   EXPECT_EQ(h, 200 * s);
-  EXPECT_EQ(PixelsOffDesign(host), 0);
+  EXPECT_EQ(PixelsOffRendering(host), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledHost, ::testing::Values(2, 3));

@@ -1,5 +1,6 @@
 // The real program in a real window under a private Xvfb display: the title menu, its settings and links,
-// a fight begun, the window closed back to the title, and "Exit Game" leaving nothing behind.
+// a fight begun, the window closed back to the title, and "Exit Game" leaving nothing behind; and a year
+// played with the keyboard alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +9,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "forms/picture.h"
+#include "platform/resource_store.h"
 #include "support/child_process.h"
 
 namespace {
@@ -147,6 +150,93 @@ TEST(Smoke, TheRealProgramPlaysFromTheTitleIntoAFightAndOut) {
   ASSERT_TRUE(AskToClose(display, std::stoul(window)));
   EXPECT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; })) << "not back at the title";
   click(210, 328);
+  const std::optional<int> status = game.WaitFor(10s);
+  ASSERT_TRUE(status.has_value()) << "the program did not end after Exit Game";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the game left files behind in its temporary folder";
+}
+
+// Whether the music file in the game's folder holds this track now.
+bool PlaysTrack(const std::filesystem::path& gameDir, int track) {
+  static const platform::EmbeddedResourceStore resources;
+  std::ifstream in(gameDir / "bmk_midi.tmp", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::span<const std::uint8_t> wanted = resources.Read("CUSTOM", track);
+  return !bytes.empty() && std::equal(bytes.begin(), bytes.end(), wanted.begin(), wanted.end());
+}
+
+TEST(Smoke, AYearPlayedWithTheKeyboardAlone) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  char dirTemplate[] = "/tmp/brimmock-keys-XXXXXX";
+  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+  const std::filesystem::path dir = dirTemplate;
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() { std::filesystem::remove_all(dir); }
+  } cleanup{dir};
+  const std::filesystem::path temp = dir / "temp";
+  std::filesystem::create_directories(temp);
+  VirtualDisplay xvfb = StartXvfb();
+  ASSERT_FALSE(xvfb.name.empty()) << "Xvfb did not start";
+  const Environment x{{"DISPLAY", xvfb.name}};
+  // As above: the D-Bus library's buffer kept until the end is no leak of the program's.
+  const std::filesystem::path suppressions = dir / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  Child game =
+      Spawn({BRIMMOCK_PROGRAM},
+            {{"DISPLAY", xvfb.name},
+             {"LSAN_OPTIONS", (lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions.string()},
+             {"SDL_VIDEODRIVER", "x11"},
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"BRIMMOCK_SCALE", "1"},
+             {"TMPDIR", temp.string()},
+             {"TEMP", temp.string()},
+             {"TMP", temp.string()}});
+  ASSERT_GT(game.Pid(), 0);
+  std::istringstream found(Output({"timeout", "10", "xdotool", "search", "--sync", "--name", "Brimmock"}, x, 15s));
+  std::string window;
+  std::getline(found, window);
+  ASSERT_FALSE(window.empty()) << "no window named Brimmock appeared";
+  ASSERT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; })) << "the title menu never came";
+  std::filesystem::path gameDir;
+  for (const auto& entry : std::filesystem::directory_iterator(temp)) gameDir = entry.path();
+  ASSERT_FALSE(gameDir.empty());
+
+  // With no window manager the window is given the keyboard by hand; the keys then go where a player's would.
+  Output({"xdotool", "windowfocus", "--sync", window}, x);
+  const auto key = [&](const char* name) { Output({"xdotool", "key", name}, x); };
+
+  // Enter presses the focused "Start New Game".
+  key("Return");
+  ASSERT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x450"; })) << "no fight began";
+  ASSERT_TRUE(Eventually([&] { return PlaysTrack(gameDir, 2); })) << "not the first year's music";
+
+  // Kick whenever the turn comes; a key outside the player's turn does nothing, so it may go on being
+  // pressed. The year ends in the next year's music or the game-over music.
+  bool won = false, lost = false;
+  const auto start = std::chrono::steady_clock::now();
+  while (!won && !lost && std::chrono::steady_clock::now() - start < 300s) {
+    key("5");
+    std::this_thread::sleep_for(300ms);
+    won = PlaysTrack(gameDir, 3);
+    lost = PlaysTrack(gameDir, 8);
+  }
+  ASSERT_TRUE(won || lost) << "the year was not decided";
+  if (lost) {
+    key("t");
+    EXPECT_TRUE(Eventually([&] { return PlaysTrack(gameDir, 2); })) << "T did not try the year again";
+  }
+
+  // Escape closes the fight back to the title; Tab walks to "Exit Game" (past the now enabled "Continue
+  // Game" and "Instructions/Story") and Space presses it.
+  key("Escape");
+  ASSERT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; })) << "Escape did not go back to the title";
+  for (int i = 0; i < 3; ++i) key("Tab");
+  key("space");
   const std::optional<int> status = game.WaitFor(10s);
   ASSERT_TRUE(status.has_value()) << "the program did not end after Exit Game";
   EXPECT_TRUE(WIFEXITED(*status));

@@ -51,33 +51,36 @@ FontCache::~FontCache() {
   if (ttfStarted_) TTF_Quit();
 }
 
-TTF_Font* FontCache::Get(const Font& font) const {
-  if (!ttfStarted_) return nullptr;
+TTF_Font* FontCache::Get(const Font& font, int scale) const {
+  if (!ttfStarted_ || scale < 1) return nullptr;
   const std::span<const std::uint8_t> face = faces_ ? faces_(font) : std::span<const std::uint8_t>();
-  Key key{face.data(), OpenedPointSize(font.Size), font.Underline};
+  Key key{face.data(), OpenedPointSize(font.Size), font.Underline, scale};
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second.get();
 
   TTF_Font* opened = nullptr;
   if (!face.empty()) {
     SDL_RWops* source = SDL_RWFromConstMem(face.data(), static_cast<int>(face.size()));
-    if (source) opened = TTF_OpenFontDPIRW(source, 1, std::get<1>(key), DesignDpi, DesignDpi);
+    if (source) {
+      const unsigned dpi = DesignDpi * static_cast<unsigned>(scale);
+      opened = TTF_OpenFontDPIRW(source, 1, std::get<1>(key), dpi, dpi);
+    }
   }
   // A face that will not open is remembered as missing, so it is not read again for every label.
   if (opened) TTF_SetFontStyle(opened, font.Underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
   return fonts_.emplace(key, platform::FontPtr(opened)).first->second.get();
 }
 
-int FontCache::LineWidth(std::string_view line, const Font& font) const {
-  TTF_Font* ttf = Get(font);
+int FontCache::LineWidth(std::string_view line, const Font& font, int scale) const {
+  TTF_Font* ttf = Get(font, scale);
   if (!ttf || line.empty()) return 0;
   int w = 0, h = 0;
   if (TTF_SizeUTF8(ttf, std::string(line).c_str(), &w, &h) != 0) return 0;
   return w;
 }
 
-int FontCache::LineHeight(const Font& font) const {
-  TTF_Font* ttf = Get(font);
+int FontCache::LineHeight(const Font& font, int scale) const {
+  TTF_Font* ttf = Get(font, scale);
   return ttf ? TTF_FontHeight(ttf) : 0;
 }
 

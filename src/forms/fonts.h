@@ -39,18 +39,20 @@ class FontCache : public TextMeasurer {
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
 
-  // The opened font with its underline; nullptr when its face is missing or cannot be opened.
-  TTF_Font* Get(const Font& font) const;
-  // Width of the widest line and height of all lines; each line is as high as the font.
+  // The opened font with its underline, for a window shown at a whole multiple of the design's size
+  // (the face at that many times the dots per inch, so text stays sharp); nullptr when its face is
+  // missing or cannot be opened.
+  TTF_Font* Get(const Font& font, int scale = 1) const;
+  // Width of the widest line and height of all lines at the design's size; each line is as high as the font.
   std::pair<int, int> Measure(const std::string& text, const Font& font) const override;
-  // Width of one line of text in the font.
-  int LineWidth(std::string_view line, const Font& font) const;
-  // Height of one line of text in the font.
-  int LineHeight(const Font& font) const;
+  // Width of one line of text in the font, in pixels at that scale.
+  int LineWidth(std::string_view line, const Font& font, int scale = 1) const;
+  // Height of one line of text in the font, in pixels at that scale.
+  int LineHeight(const Font& font, int scale = 1) const;
 
  private:
-  // A face by where its bytes lie, the whole point size and the underline.
-  using Key = std::tuple<const std::uint8_t*, int, bool>;
+  // A face by where its bytes lie, the whole point size, the underline and the scale.
+  using Key = std::tuple<const std::uint8_t*, int, bool, int>;
   static std::vector<const FontCache*>& LiveCaches();
   // The cache fills lazily, also while measuring, which the measurer's interface calls a const read.
   mutable std::map<Key, platform::FontPtr> fonts_;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "forms/widget.h"
 
@@ -13,6 +15,10 @@ namespace forms {
 // 15 twips make one pixel at the design resolution.
 inline constexpr int TwipsPerPixel = 15;
 constexpr int Px(int twips) { return twips / TwipsPerPixel; }
+
+// A key as the toolkit names it: a printable key by its lower-case character, or one of these.
+enum class Key : int { None = 0, Tab = '\t', Enter = '\r', Escape = 27, Space = ' ' };
+constexpr Key CharacterKey(char c) { return static_cast<Key>(c); }
 
 class Form : public Container {
  public:
@@ -32,6 +38,17 @@ class Form : public Container {
   forms::Picture Picture;
   Color BackColor = SystemColors::ButtonFace;
   std::shared_ptr<const ImageData> Icon;
+
+  // The widgets that Tab and Shift+Tab move the focus over, in order, and the keys that press a widget
+  // as a click on it would.
+  std::vector<Widget*> TabOrder;
+  std::map<Key, Widget*> AccessKeys;
+  // The widget the keyboard acts on. Its dotted focus rectangle shows only once the player has used the
+  // keyboard, as on the classic desktop, so that mouse play looks as designed.
+  Widget* ActiveControl = nullptr;
+  bool FocusRectShown = false;
+  // The button or check box held down with the pointer still on it: drawn pushed in.
+  const Widget* PushedControl = nullptr;
 
   std::function<void()> Load;
   // Raised when the window is about to close; setting Cancel to anything but 0 keeps it open.

@@ -29,4 +29,15 @@ Picture LoadPicture(std::span<const std::uint8_t> encoded) {
   return image;
 }
 
+Picture WithLargerSources(const Picture& picture, const std::vector<Picture>& larger) {
+  if (!picture || picture->Width <= 0 || picture->Height <= 0) return picture;
+  auto combined = std::make_shared<ImageData>(*picture);
+  for (const Picture& source : larger) {
+    if (!source || source->Width % picture->Width != 0) continue;
+    const int factor = source->Width / picture->Width;
+    if (factor > 1 && source->Height == picture->Height * factor) combined->Larger.push_back(source);
+  }
+  return combined;
+}
+
 }  // namespace forms

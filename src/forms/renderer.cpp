@@ -1,5 +1,6 @@
 // Paints forms the way the classic desktop toolkit does: back to front, children clipped to their
-// container, 3-D buttons and check boxes, and text in crisp unsmoothed or background-shaded glyphs.
+// container, 3-D buttons and check boxes that push in, and smoothed text. A larger window is drawn at
+// its own size, not enlarged afterwards: the fonts at that size, the pictures from larger sources.
 #include "forms/renderer.h"
 
 #include <SDL.h>
@@ -44,6 +45,26 @@ SurfacePtr WrapPicture(const ImageData& image) {
                                                        image.Height, 32, image.Width * 4, SDL_PIXELFORMAT_RGB888));
 }
 
+// The picture's pixels at a whole multiple of its size: a larger source of exactly that size when it has
+// one, else the largest it has (or itself), smoothly scaled into a new surface.
+SurfacePtr PictureAtScale(const ImageData& image, int scale) {
+  if (scale == 1) return WrapPicture(image);
+  const ImageData* best = &image;
+  for (const auto& larger : image.Larger) {
+    if (!larger) continue;
+    if (larger->Width == image.Width * scale && larger->Height == image.Height * scale) return WrapPicture(*larger);
+    if (larger->Width > best->Width) best = larger.get();
+  }
+  SurfacePtr source = WrapPicture(*best);
+  SurfacePtr scaled(
+      SDL_CreateRGBSurfaceWithFormat(0, image.Width * scale, image.Height * scale, 32, SDL_PIXELFORMAT_RGB888));
+  if (!source || !scaled || SDL_SoftStretchLinear(source.get(), nullptr, scaled.get(), nullptr) != 0) {
+    // Without smoothing the picture is still better shown in blocks than not at all.
+    if (source && scaled) SDL_BlitScaled(source.get(), nullptr, scaled.get(), nullptr);
+  }
+  return scaled;
+}
+
 // Greedy word wrap within the width; a word wider than the width keeps a line of its own.
 std::vector<std::string> WrapLine(std::string_view line, int width, const FontCache& fonts, const Font& font) {
   std::vector<std::string> out;
@@ -72,65 +93,85 @@ struct Renderer::Impl {
   explicit Impl(const FontCache& f) : fonts(f) {}
 
   const FontCache& fonts;
+  const Form* form = nullptr;
   SDL_Surface* target = nullptr;
-  SDL_Rect clip{};
+  int s = 1;           // target pixels for each design pixel
+  int ox = 0, oy = 0;  // the form's top left on the target
+  SDL_Rect clip{};     // on the target
   std::map<std::string, SurfacePtr> texts;
+  // Pictures at the scale they were last drawn at; an entry whose picture has gone is made again.
+  struct ScaledPicture {
+    std::weak_ptr<const ImageData> source;
+    SurfacePtr surface;
+  };
+  std::map<const ImageData*, ScaledPicture> pictures;
+  int picturesScale = 1;
 
   Uint32 Map(Color c) const { return SDL_MapRGB(target->format, c.R, c.G, c.B); }
 
+  // A rectangle in design pixels of the form as it lies on the target.
+  SDL_Rect OnTarget(int x, int y, int w, int h) const { return SDL_Rect{ox + x * s, oy + y * s, w * s, h * s}; }
+
   void Fill(int x, int y, int w, int h, Color color) {
     if (w <= 0 || h <= 0) return;
-    SDL_Rect r{x, y, w, h};
-    r = Intersect(r, clip);
+    const SDL_Rect r = Intersect(OnTarget(x, y, w, h), clip);
     if (r.w > 0 && r.h > 0) SDL_FillRect(target, &r, Map(color));
   }
 
-  void Blit(SDL_Surface* source, int x, int y, const SDL_Rect& within) {
+  // Copies a surface to a point of the target, within a rectangle of the target.
+  void Blit(SDL_Surface* source, int tx, int ty, const SDL_Rect& within) {
     const SDL_Rect visible = Intersect(clip, within);
     if (!source || visible.w <= 0 || visible.h <= 0) return;
     SDL_SetClipRect(target, &visible);
-    SDL_Rect at{x, y, source->w, source->h};
+    SDL_Rect at{tx, ty, source->w, source->h};
     SDL_BlitSurface(source, nullptr, target, &at);
     SDL_SetClipRect(target, nullptr);
   }
 
-  void BlitPicture(const Picture& picture, int x, int y, const SDL_Rect& within) {
-    if (!picture) return;
-    SurfacePtr wrapped = WrapPicture(*picture);
-    Blit(wrapped.get(), x, y, within);
+  SDL_Surface* PictureSurface(const Picture& picture) {
+    if (picturesScale != s) {
+      pictures.clear();
+      picturesScale = s;
+    }
+    ScaledPicture& entry = pictures[picture.get()];
+    if (!entry.surface || entry.source.expired() || entry.source.lock() != picture) {
+      entry.source = picture;
+      entry.surface = PictureAtScale(*picture, s);
+    }
+    return entry.surface.get();
   }
 
-  // One line of text: unsmoothed glyphs over whatever lies behind, or glyphs shaded onto a known background.
-  SDL_Surface* TextSurface(std::string_view line, const Font& font, Color fore, const Color* back) {
+  void BlitPicture(const Picture& picture, int x, int y, const SDL_Rect& within) {
+    if (!picture) return;
+    Blit(PictureSurface(picture), ox + x * s, oy + y * s, within);
+  }
+
+  // One line of smoothed text, blended over whatever lies behind it.
+  SDL_Surface* TextSurface(std::string_view line, const Font& font, Color fore) {
     if (line.empty()) return nullptr;
-    TTF_Font* ttf = fonts.Get(font);
+    TTF_Font* ttf = fonts.Get(font, s);
     if (!ttf) return nullptr;
-    // The opened font stands for its face, size and underline for as long as the cache lives.
+    // The opened font stands for its face, size, underline and scale for as long as the cache lives.
     std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(ttf)) + '\x1f' + static_cast<char>(fore.R) +
-                      static_cast<char>(fore.G) + static_cast<char>(fore.B);
-    key += back ? std::string{'s', static_cast<char>(back->R), static_cast<char>(back->G), static_cast<char>(back->B)}
-                : std::string{'t'};
-    key += '\x1f';
+                      static_cast<char>(fore.G) + static_cast<char>(fore.B) + '\x1f';
     key += line;
     if (auto found = texts.find(key); found != texts.end()) return found->second.get();
 
     const std::string text(line);
-    const SDL_Color fg{fore.R, fore.G, fore.B, 255};
-    SurfacePtr rendered(back ? TTF_RenderUTF8_Shaded(ttf, text.c_str(), fg, SDL_Color{back->R, back->G, back->B, 255})
-                             : TTF_RenderUTF8_Solid(ttf, text.c_str(), fg));
+    SurfacePtr rendered(TTF_RenderUTF8_Blended(ttf, text.c_str(), SDL_Color{fore.R, fore.G, fore.B, 255}));
     if (texts.size() >= TextCacheLimit) texts.clear();
     return texts.emplace(std::move(key), std::move(rendered)).first->second.get();
   }
 
-  void Text(std::string_view line, const Font& font, Color fore, const Color* back, int x, int y,
-            const SDL_Rect& within) {
-    Blit(TextSurface(line, font, fore, back), x, y, within);
-  }
-
-  // Greyed text as the desktop draws it: a white copy one pixel down and right, the grey text over it.
-  void EtchedText(std::string_view line, const Font& font, int x, int y, const SDL_Rect& within) {
-    Text(line, font, EdgeColors::Highlight, nullptr, x + 1, y + 1, within);
-    Text(line, font, SystemColors::GrayText, nullptr, x, y, within);
+  // Text with its top left at a point of the target.
+  void Text(std::string_view line, const Font& font, Color fore, bool enabled, int tx, int ty, const SDL_Rect& within) {
+    if (enabled) {
+      Blit(TextSurface(line, font, fore), tx, ty, within);
+      return;
+    }
+    // Greyed text as the desktop draws it: a white copy one pixel down and right, the grey text over it.
+    Blit(TextSurface(line, font, EdgeColors::Highlight), tx + s, ty + s, within);
+    Blit(TextSurface(line, font, SystemColors::GrayText), tx, ty, within);
   }
 
   // A two-pixel 3-D edge: the outer and inner top-left colours, then the outer and inner bottom-right ones.
@@ -146,16 +187,43 @@ struct Renderer::Impl {
     Fill(x + w - 2, y + 1, 1, h - 2, innerBottomRight);
   }
 
-  void DrawChildren(const Container& container, int ox, int oy) {
+  // The keyboard's dotted focus rectangle: every other design pixel of the outline turned to its
+  // opposite colour, so it shows on any background.
+  void FocusRect(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0 || target->format->BytesPerPixel != 4) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const auto invert = [this](int px, int py) {
+      const SDL_Rect block = Intersect(OnTarget(px, py, 1, 1), clip);
+      for (int ty = block.y; ty < block.y + block.h; ++ty) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + ty * target->pitch);
+        for (int tx = block.x; tx < block.x + block.w; ++tx) row[tx] ^= 0x00FFFFFFu;
+      }
+    };
+    // Walking once around the outline keeps the dots evenly spaced round the corners.
+    int step = 0;
+    for (int i = 0; i < w; ++i, ++step)
+      if (step % 2 == 0) invert(x + i, y);
+    for (int i = 1; i < h; ++i, ++step)
+      if (step % 2 == 0) invert(x + w - 1, y + i);
+    for (int i = w - 2; i >= 0 && h > 1; --i, ++step)
+      if (step % 2 == 0) invert(x + i, y + h - 1);
+    for (int i = h - 2; i >= 1 && w > 1; --i, ++step)
+      if (step % 2 == 0) invert(x, y + i);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  }
+
+  bool ShowsFocus(const Widget& w) const { return form->FocusRectShown && form->ActiveControl == &w && w.Enabled; }
+
+  void DrawChildren(const Container& container, int x, int y) {
     const std::vector<Widget*>& children = container.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      if ((*it)->Visible) DrawWidget(**it, ox, oy);
+      if ((*it)->Visible) DrawWidget(**it, x, y);
     }
   }
 
-  void DrawWidget(const Widget& w, int ox, int oy) {
-    const int x = ox + w.Left;
-    const int y = oy + w.Top;
+  void DrawWidget(const Widget& w, int cx, int cy) {
+    const int x = cx + w.Left;
+    const int y = cy + w.Top;
     switch (w.Kind()) {
       case WidgetKind::Label:
         DrawLabel(static_cast<const Label&>(w), x, y);
@@ -179,11 +247,11 @@ struct Renderer::Impl {
   }
 
   void DrawPictureBox(const PictureBox& box, int x, int y) {
-    const SDL_Rect area{x, y, box.ActualWidth(), box.ActualHeight()};
+    const SDL_Rect area = OnTarget(x, y, box.ActualWidth(), box.ActualHeight());
     const SDL_Rect outer = clip;
     clip = Intersect(clip, area);
     if (clip.w > 0 && clip.h > 0) {
-      Fill(x, y, area.w, area.h, box.BackColor);
+      Fill(x, y, box.ActualWidth(), box.ActualHeight(), box.BackColor);
       BlitPicture(box.Picture, x, y, area);
       DrawChildren(box, x, y);
     }
@@ -192,17 +260,17 @@ struct Renderer::Impl {
 
   void DrawImage(const Image& image, int x, int y) {
     if (!image.Picture) return;
-    const SDL_Rect area{x, y, image.Width, image.Height};
+    const SDL_Rect area = OnTarget(x, y, image.Width, image.Height);
     if (!image.Stretch) {
       BlitPicture(image.Picture, x, y, area);
       return;
     }
-    SurfacePtr wrapped = WrapPicture(*image.Picture);
+    SDL_Surface* source = PictureSurface(image.Picture);
     const SDL_Rect visible = Intersect(clip, area);
-    if (!wrapped || visible.w <= 0 || visible.h <= 0) return;
+    if (!source || visible.w <= 0 || visible.h <= 0) return;
     SDL_SetClipRect(target, &visible);
     SDL_Rect to = area;
-    SDL_BlitScaled(wrapped.get(), nullptr, target, &to);
+    SDL_BlitScaled(source, nullptr, target, &to);
     SDL_SetClipRect(target, nullptr);
   }
 
@@ -224,35 +292,43 @@ struct Renderer::Impl {
   }
 
   void DrawLabel(const Label& label, int x, int y) {
-    SDL_Rect client{x, y, label.ActualWidth(), label.ActualHeight()};
-    if (client.w <= 0 || client.h <= 0) return;
-    if (label.BackStyle == BackStyle::Opaque) Fill(client.x, client.y, client.w, client.h, label.BackColor);
+    int cx = x, cy = y, cw = label.ActualWidth(), ch = label.ActualHeight();
+    if (cw <= 0 || ch <= 0) return;
+    if (label.BackStyle == BackStyle::Opaque) Fill(cx, cy, cw, ch, label.BackColor);
     if (label.BorderStyle == BorderStyle::FixedSingle) {
-      Frame(client.x, client.y, client.w, client.h, 1, SystemColors::WindowText);
-      client = SDL_Rect{client.x + 1, client.y + 1, client.w - 2, client.h - 2};
+      Frame(cx, cy, cw, ch, 1, SystemColors::WindowText);
+      ++cx, ++cy, cw -= 2, ch -= 2;
     }
 
+    // Lines break where they break at the design's size, so a larger window shows the same lines.
     std::vector<std::string> lines;
     for (std::string_view line : SplitLines(label.Caption)) {
       if (label.WordWrap) {
-        for (std::string& wrapped : WrapLine(line, client.w, fonts, label.Font)) lines.push_back(std::move(wrapped));
+        for (std::string& wrapped : WrapLine(line, cw, fonts, label.Font)) lines.push_back(std::move(wrapped));
       } else {
         lines.emplace_back(line);
       }
     }
+    const SDL_Rect client = OnTarget(cx, cy, cw, ch);
     const int lineHeight = fonts.LineHeight(label.Font);
-    const Color* back = label.BackStyle == BackStyle::Opaque ? &label.BackColor : nullptr;
-    int lineTop = client.y;
+    // Glyphs at a larger size come out a little wider or taller than the design's glyphs enlarged; that
+    // extra may spill past the label, so a larger window cuts off exactly what the design's size does.
+    const int extraHeight = std::max(0, fonts.LineHeight(label.Font, s) - lineHeight * s);
+    int lineTop = cy;
     for (const std::string& line : lines) {
-      const int width = fonts.LineWidth(line, label.Font);
+      const int width = fonts.LineWidth(line, label.Font, s);
+      const int extraWidth = std::max(0, width - fonts.LineWidth(line, label.Font) * s);
+      SDL_Rect within{client.x, client.y, client.w + extraWidth, client.h + extraHeight};
       int left = client.x;
-      if (label.Alignment == Alignment::Right) left = client.x + client.w - width;
-      if (label.Alignment == Alignment::Center) left = client.x + (client.w - width) / 2;
-      if (label.Enabled) {
-        Text(line, label.Font, label.ForeColor, back, left, lineTop, client);
-      } else {
-        EtchedText(line, label.Font, left, lineTop, client);
+      if (label.Alignment == Alignment::Right) {
+        left = client.x + client.w - width;
+        within.x -= extraWidth;
       }
+      if (label.Alignment == Alignment::Center) {
+        left = client.x + (client.w - width) / 2;
+        within.x -= extraWidth / 2;
+      }
+      Text(line, label.Font, label.ForeColor, label.Enabled, left, oy + lineTop * s, within);
       lineTop += lineHeight;
     }
   }
@@ -260,22 +336,27 @@ struct Renderer::Impl {
   void DrawButton(const CommandButton& button, int x, int y) {
     const int w = button.Width, h = button.Height;
     if (w <= 0 || h <= 0) return;
+    const bool pushed = form->PushedControl == &button && button.Enabled;
     Fill(x, y, w, h, SystemColors::ButtonFace);
-    Edge(x, y, w, h, EdgeColors::Highlight, EdgeColors::Light, EdgeColors::DarkShadow, EdgeColors::Shadow);
-    const SDL_Rect face{x + 2, y + 2, w - 4, h - 4};
-    const int left = x + (w - fonts.LineWidth(button.Caption, button.Font)) / 2;
-    const int top = y + (h - fonts.LineHeight(button.Font)) / 2;
-    if (button.Enabled) {
-      Text(button.Caption, button.Font, SystemColors::ButtonText, &SystemColors::ButtonFace, left, top, face);
+    if (pushed) {
+      Edge(x, y, w, h, EdgeColors::DarkShadow, EdgeColors::Shadow, EdgeColors::Highlight, EdgeColors::Light);
     } else {
-      EtchedText(button.Caption, button.Font, left, top, face);
+      Edge(x, y, w, h, EdgeColors::Highlight, EdgeColors::Light, EdgeColors::DarkShadow, EdgeColors::Shadow);
     }
+    // The caption sinks one pixel down and right with the button.
+    const int shift = pushed ? s : 0;
+    const SDL_Rect face = OnTarget(x + 2, y + 2, w - 4, h - 4);
+    const SDL_Rect box = OnTarget(x, y, w, h);
+    const int left = box.x + (box.w - fonts.LineWidth(button.Caption, button.Font, s)) / 2 + shift;
+    const int top = box.y + (box.h - fonts.LineHeight(button.Font, s)) / 2 + shift;
+    Text(button.Caption, button.Font, SystemColors::ButtonText, button.Enabled, left, top, face);
+    if (ShowsFocus(button)) FocusRect(x + 3, y + 3, w - 6, h - 6);
   }
 
   void DrawCheckBox(const CheckBox& box, int x, int y) {
     const int w = box.Width, h = box.Height;
     if (w <= 0 || h <= 0) return;
-    const SDL_Rect area{x, y, w, h};
+    const SDL_Rect area = OnTarget(x, y, w, h);
     const SDL_Rect outer = clip;
     clip = Intersect(clip, area);
     Fill(x, y, w, h, box.BackColor);
@@ -283,7 +364,10 @@ struct Renderer::Impl {
     const int bx = x, by = y + (h - CheckSize) / 2;
     Edge(bx, by, CheckSize, CheckSize, EdgeColors::Shadow, EdgeColors::DarkShadow, EdgeColors::Highlight,
          EdgeColors::Light);
-    Fill(bx + 2, by + 2, CheckSize - 4, CheckSize - 4, box.Enabled ? SystemColors::Window : SystemColors::ButtonFace);
+    // Held down, the box's well turns the colour of a button's face, as the desktop shows it.
+    const bool pushed = form->PushedControl == &box && box.Enabled;
+    Fill(bx + 2, by + 2, CheckSize - 4, CheckSize - 4,
+         box.Enabled && !pushed ? SystemColors::Window : SystemColors::ButtonFace);
     if (box.Value != 0) {
       const Color tick = box.Enabled ? SystemColors::WindowText : SystemColors::GrayText;
       for (int row = 0; row < 7; ++row) {
@@ -293,12 +377,15 @@ struct Renderer::Impl {
       }
     }
 
-    const int left = x + CheckCaptionLeft;
-    const int top = y + (h - fonts.LineHeight(box.Font)) / 2;
-    if (box.Enabled) {
-      Text(box.Caption, box.Font, box.ForeColor, &box.BackColor, left, top, area);
-    } else {
-      EtchedText(box.Caption, box.Font, left, top, area);
+    const int lineHeight = fonts.LineHeight(box.Font);
+    const int top = (h - lineHeight) / 2;
+    Text(box.Caption, box.Font, box.ForeColor, box.Enabled, area.x + CheckCaptionLeft * s,
+         area.y + (area.h - fonts.LineHeight(box.Font, s)) / 2, area);
+    // The focus rectangle surrounds the caption.
+    if (ShowsFocus(box)) {
+      const int width = fonts.LineWidth(box.Caption, box.Font);
+      FocusRect(x + CheckCaptionLeft - 1, y + std::max(0, top - 1), std::min(width + 2, w - CheckCaptionLeft + 1),
+                std::min(lineHeight + 2, h));
     }
     clip = outer;
   }
@@ -307,25 +394,33 @@ struct Renderer::Impl {
 Renderer::Renderer(const FontCache& fonts) : impl_(std::make_unique<Impl>(fonts)) {}
 Renderer::~Renderer() = default;
 
-void Renderer::Draw(const Form& form, SDL_Surface& target) {
+void Renderer::Draw(const Form& form, SDL_Surface& target, int scale, int x, int y) {
   Impl& r = *impl_;
+  r.form = &form;
   r.target = &target;
-  r.clip = Intersect(SDL_Rect{0, 0, target.w, target.h},
-                     SDL_Rect{0, 0, form.ClientWidth(), std::max(0, form.ClientHeight())});
+  r.s = std::max(1, scale);
+  r.ox = x;
+  r.oy = y;
+  const int w = form.ClientWidth(), h = std::max(0, form.ClientHeight());
+  r.clip = Intersect(SDL_Rect{0, 0, target.w, target.h}, r.OnTarget(0, 0, w, h));
   SDL_SetClipRect(&target, nullptr);
-  r.Fill(0, 0, r.clip.w, r.clip.h, form.BackColor);
+  r.Fill(0, 0, w, h, form.BackColor);
   r.BlitPicture(form.Picture, 0, 0, r.clip);
   r.DrawChildren(form, 0, 0);
   r.target = nullptr;
+  r.form = nullptr;
 }
 
-ImageData Renderer::Render(const Form& form) {
+ImageData Renderer::Render(const Form& form, int scale) {
+  scale = std::max(1, scale);
   ImageData image;
-  image.Width = std::max(1, form.ClientWidth());
-  image.Height = std::max(1, form.ClientHeight());
+  image.Width = std::max(1, form.ClientWidth()) * scale;
+  image.Height = std::max(1, form.ClientHeight()) * scale;
   image.Pixels.assign(static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height), 0);
   SurfacePtr surface = WrapPicture(image);
-  if (surface) Draw(form, *surface);
+  if (surface) Draw(form, *surface, scale);
+  // Blending text in may fill the unused top byte; a picture's pixels keep it clear.
+  for (std::uint32_t& pixel : image.Pixels) pixel &= 0xFFFFFFu;
   return image;
 }
 

@@ -28,11 +28,12 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the form's client area onto the top left of an RGB888 surface; what lies outside the
-  // surface is cut off.
-  void Draw(const Form& form, SDL_Surface& target);
-  // The form's client area (480 by its client height) as a picture.
-  ImageData Render(const Form& form);
+  // Draws the form's client area onto an RGB888 surface with its top left at (x, y), each design pixel
+  // as a scale by scale square: text from the fonts at that size, pictures from their larger sources,
+  // lines and edges by whole pixels. What lies outside the surface is cut off.
+  void Draw(const Form& form, SDL_Surface& target, int scale = 1, int x = 0, int y = 0);
+  // The form's client area (480 by its client height, times the scale) as a picture.
+  ImageData Render(const Form& form, int scale = 1);
 
  private:
   struct Impl;

@@ -1,6 +1,6 @@
-// Hosts a form in an SDL window: frames are drawn into our own surface and copied to the window's
-// surface (no GL renderer), enlarged by a whole factor on dense screens; input becomes queued toolkit
-// events, and the loop sleeps between events.
+// Hosts a form in an SDL window: frames are drawn into our own surface at the window's whole factor and
+// copied to the window's surface (no GL renderer); input becomes queued toolkit events, and the loop
+// sleeps between events.
 #include "forms/window_host.h"
 
 #include <SDL.h>
@@ -14,6 +14,8 @@
 #include <string>
 
 #include "forms/fonts.h"
+#include "forms/gamepad.h"
+#include "forms/keyboard.h"
 #include "forms/renderer.h"
 #include "platform/sdl_handles.h"
 
@@ -67,11 +69,6 @@ class VideoSubsystem {
 
 int ClientHeightOf(const Form& form) { return std::max(1, form.ClientHeight()); }
 
-// Whole design pixels: a point left of or above the window lands outside it, not on its first pixel.
-int ToDesign(int windowCoordinate, int scale) {
-  return windowCoordinate >= 0 ? windowCoordinate / scale : -((-windowCoordinate + scale - 1) / scale);
-}
-
 // The scale for a window on the first display, where it is first centred.
 int ScaleForFirstDisplay(const Form& form, const std::string& setting) {
   float dpi = 0;
@@ -82,35 +79,6 @@ int ScaleForFirstDisplay(const Form& form, const std::string& setting) {
                            {usable.w, usable.h});
 }
 
-// Copies the frame onto the top left of the window's surface with each pixel as a scale by scale block,
-// cut off where the surface ends: it may still have its old size until a size change has arrived.
-void PresentEnlarged(SDL_Surface& frame, SDL_Surface& screen, int scale, const SDL_Rect& part) {
-  if (screen.format->format != frame.format->format || frame.format->BytesPerPixel != 4) {
-    // A screen of another pixel format: SDL converts while it stretches, also nearest-neighbour.
-    SDL_Rect from = part;
-    SDL_Rect to{part.x * scale, part.y * scale, part.w * scale, part.h * scale};
-    SDL_BlitScaled(&frame, &from, &screen, &to);
-    return;
-  }
-  if (SDL_MUSTLOCK(&screen) && SDL_LockSurface(&screen) != 0) return;
-  const int left = part.x * scale, top = part.y * scale;
-  const int right = std::min(screen.w, (part.x + part.w) * scale);
-  const int bottom = std::min(screen.h, (part.y + part.h) * scale);
-  auto* const screenRows = static_cast<Uint8*>(screen.pixels);
-  const auto* const frameRows = static_cast<const Uint8*>(frame.pixels);
-  for (int y = top; y < bottom; ++y) {
-    auto* out = reinterpret_cast<Uint32*>(screenRows + y * screen.pitch);
-    if (y % scale != 0 && y > top) {
-      const auto* above = reinterpret_cast<const Uint32*>(screenRows + (y - 1) * screen.pitch);
-      std::memcpy(out + left, above + left, static_cast<std::size_t>(right - left) * 4);
-      continue;
-    }
-    const auto* in = reinterpret_cast<const Uint32*>(frameRows + (y / scale) * frame.pitch);
-    for (int x = left; x < right; ++x) out[x] = in[x / scale];
-  }
-  if (SDL_MUSTLOCK(&screen)) SDL_UnlockSurface(&screen);
-}
-
 }  // namespace
 
 int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, PixelSize usableScreen) {
@@ -119,13 +87,8 @@ int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, Pix
   }
   // Up to half again the ordinary 96 dots per inch the design is drawn for, it stays at its own size.
   if (!(dpi > 144.0f)) return 1;
-  int scale = std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 2, 3);
-  const bool screenKnown = usableScreen.Width > 0 && usableScreen.Height > 0;
-  while (scale > 1 && screenKnown &&
-         (outerDesign.Width * scale > usableScreen.Width || outerDesign.Height * scale > usableScreen.Height)) {
-    --scale;
-  }
-  return scale;
+  const int asked = std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 2, 3);
+  return std::min(asked, LargestFittingScale(outerDesign, usableScreen));
 }
 
 ScaledCursor ScaleCursor(const CursorImage& image, int scale) {
@@ -158,9 +121,15 @@ std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y)
 
 struct WindowHost::Impl {
   Impl(Form& f, EventLoop& l, HostSettings settings)
-      : form(f), loop(l), scale(ScaleForFirstDisplay(form, settings.scale)), fonts(std::move(settings.faces)) {
+      : form(f),
+        loop(l),
+        designClient{form.ClientWidth(), ClientHeightOf(form)},
+        windowScale(ScaleForFirstDisplay(form, settings.scale)),
+        fonts(std::move(settings.faces)) {
+    placement.Scale = windowScale;
     window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  form.ClientWidth() * scale, ClientHeightOf(form) * scale, SDL_WINDOW_HIDDEN));
+                                  form.ClientWidth() * windowScale, ClientHeightOf(form) * windowScale,
+                                  SDL_WINDOW_HIDDEN));
     if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     title = form.Caption;
     windowId = SDL_GetWindowID(window.get());
@@ -170,10 +139,18 @@ struct WindowHost::Impl {
 
   // Member order matters: the video system outlives everything made with it.
   VideoSubsystem video;
+  Gamepads gamepads;
   Form& form;
   EventLoop& loop;
-  // Window pixels for each design pixel, fixed for the window's life.
-  int scale = 1;
+  // The form's client size when the host was made: the window design's, the largest it shows.
+  PixelSize designClient;
+  // Window pixels for each design pixel while in a window; the full screen works out its own.
+  int windowScale = 1;
+  bool fullScreen = false;
+  // Where the form lay when it was last painted; points of the window map back through it.
+  Placement placement;
+  // The placement of what the window shows; a new one means painting it all again.
+  Placement shownPlacement;
   FontCache fonts;
   Renderer renderer{fonts};
   WindowPtr window;
@@ -187,12 +164,16 @@ struct WindowHost::Impl {
   Picture iconShown;
   CursorPtr arrow;
   std::map<std::shared_ptr<const CursorImage>, CursorPtr> cursors;
+  int cursorsScale = 0;
   SDL_Cursor* cursorShown = nullptr;
   bool shown = false;
   bool centred = false;
   bool pointerInside = false;
   int pointerX = 0, pointerY = 0;  // in design pixels
   Widget* pressed = nullptr;
+  Keyboard keyboard{
+      form, KeyboardCommands{[this](Widget& w) { loop.Post([&w] { DeliverClick(w); }); }, [this] { RequestClose(); },
+                             [this] { ToggleFullScreen(); }, [this](int step) { Zoom(step); }}};
 
   void SyncIcon() {
     if (form.Icon == iconShown) return;
@@ -204,48 +185,64 @@ struct WindowHost::Impl {
     if (icon) SDL_SetWindowIcon(window.get(), icon.get());
   }
 
-  // The window follows the form's title, icon and height; a new height keeps the top-left corner.
+  // The window follows the form's title, icon and height; a new height keeps the top-left corner. On
+  // the full screen the window keeps the screen's size and the form moves within it.
   void SyncWindow() {
     if (form.Caption != title) {
       title = form.Caption;
       SDL_SetWindowTitle(window.get(), title.c_str());
     }
     SyncIcon();
+    if (fullScreen) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);
-    if (w != form.ClientWidth() * scale || h != ClientHeightOf(form) * scale) {
-      SDL_SetWindowSize(window.get(), form.ClientWidth() * scale, ClientHeightOf(form) * scale);
+    if (w != form.ClientWidth() * windowScale || h != ClientHeightOf(form) * windowScale) {
+      SDL_SetWindowSize(window.get(), form.ClientWidth() * windowScale, ClientHeightOf(form) * windowScale);
     }
   }
 
-  // Renders the form into the frame; answers whether it could.
+  // Renders the form into the frame at the scale of its placement; answers whether it could.
   bool RenderFrame() {
-    const int w = form.ClientWidth(), h = ClientHeightOf(form);
+    if (fullScreen) {
+      SDL_Surface* screen = SDL_GetWindowSurface(window.get());
+      if (!screen) return false;
+      placement = FullScreenPlacement({designClient.Width, std::max(designClient.Height, ClientHeightOf(form))},
+                                      {screen->w, screen->h});
+    } else {
+      placement = Placement{windowScale, 0, 0};
+    }
+    if (placement != shownPlacement) {
+      shownPlacement = placement;
+      screenStale = true;
+    }
+    const int s = placement.Scale;
+    const int w = form.ClientWidth() * s, h = ClientHeightOf(form) * s;
     if (!frame || frame->w != w || frame->h != h) {
       frame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
       shownFrame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
       if (!frame || !shownFrame) return false;
       screenStale = true;
     }
-    renderer.Draw(form, *frame);
+    renderer.Draw(form, *frame, s);
     return true;
   }
 
-  // Copies this part of the frame to the window and remembers it as shown.
-  void Present(const SDL_Rect& part) {
+  // Copies this part of the frame (in frame pixels) to the window and remembers it as shown. On the
+  // full screen a whole copy first blacks out the screen around the game.
+  void Present(const SDL_Rect& part, bool whole) {
     SDL_Rect from = part;
     SDL_BlitSurface(frame.get(), &from, shownFrame.get(), &from);
     // Until the window system has applied a new size the surface may still have the old one: the
     // copy is clipped, and the size-change event that follows paints again.
     SDL_Surface* screen = SDL_GetWindowSurface(window.get());
     if (!screen) return;
-    if (scale == 1) {
-      SDL_Rect to = part;
-      SDL_BlitSurface(frame.get(), &from, screen, &to);
-    } else {
-      PresentEnlarged(*frame, *screen, scale, part);
+    SDL_Rect onScreen{placement.X + part.x, placement.Y + part.y, part.w, part.h};
+    if (whole && fullScreen) {
+      SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+      onScreen = SDL_Rect{0, 0, screen->w, screen->h};
     }
-    const SDL_Rect onScreen{part.x * scale, part.y * scale, part.w * scale, part.h * scale};
+    SDL_Rect to{placement.X + part.x, placement.Y + part.y, part.w, part.h};
+    SDL_BlitSurface(frame.get(), &from, screen, &to);
     SDL_UpdateWindowSurfaceRects(window.get(), &onScreen, 1);
     ++framesPresented;
   }
@@ -262,7 +259,7 @@ struct WindowHost::Impl {
       return;
     }
     screenStale = false;
-    Present(SDL_Rect{0, 0, frame->w, frame->h});
+    Present(SDL_Rect{0, 0, frame->w, frame->h}, true);
     ShowCursorOfWidgetUnderPointer();
   }
 
@@ -282,16 +279,25 @@ struct WindowHost::Impl {
       part.y += holder->Top;
       c = holder->Parent;
     }
+    const int s = placement.Scale;
+    part = SDL_Rect{part.x * s, part.y * s, part.w * s, part.h * s};
     SDL_Rect whole{0, 0, frame->w, frame->h};
     SDL_Rect clipped{};
-    if (SDL_IntersectRect(&part, &whole, &clipped)) Present(clipped);
+    if (SDL_IntersectRect(&part, &whole, &clipped)) Present(clipped, false);
   }
 
   SDL_Cursor* CursorFor(const std::shared_ptr<const CursorImage>& image) {
+    if (cursorsScale != placement.Scale) {
+      // The cursors in use are let go only after the arrow has taken their place.
+      if (arrow) SDL_SetCursor(arrow.get());
+      cursorShown = arrow.get();
+      cursors.clear();
+      cursorsScale = placement.Scale;
+    }
     auto found = cursors.find(image);
     if (found != cursors.end()) return found->second.get();
     // Drawn at the window's scale, so that the pointer keeps its size against the enlarged form.
-    const ScaledCursor big = ScaleCursor(*image, scale);
+    const ScaledCursor big = ScaleCursor(*image, placement.Scale);
     CursorPtr made(SDL_CreateCursor(big.Data.data(), big.Mask.data(), big.Size, big.Size, big.HotX, big.HotY));
     return cursors.emplace(image, std::move(made)).first->second.get();
   }
@@ -310,6 +316,55 @@ struct WindowHost::Impl {
     }
   }
 
+  // The close button, Escape and a controller's Back: on the full screen they bring the window back;
+  // in the window they ask the form, which may refuse.
+  void RequestClose() {
+    if (fullScreen) {
+      ToggleFullScreen();
+      return;
+    }
+    PostCloseRequest(form, loop);
+  }
+
+  bool ToggleFullScreen() {
+    const bool wanted = !fullScreen;
+    if (SDL_SetWindowFullscreen(window.get(), wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return fullScreen;
+    fullScreen = wanted;
+    Paint();
+    return fullScreen;
+  }
+
+  void Zoom(int step) {
+    if (fullScreen) return;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window.get()));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{};
+    const int fitting =
+        LargestFittingScale({designClient.Width, designClient.Height + Form::FramePixels}, {usable.w, usable.h});
+    const int zoomed = ZoomedScale(windowScale, step, fitting);
+    if (zoomed == windowScale) return;
+    windowScale = zoomed;
+    Paint();
+  }
+
+  // Takes a point of the window as the pointer's place in the form; outside the form it lies on nothing.
+  void PointerTo(int x, int y) {
+    const std::optional<FormPoint> p = ToForm(placement, {form.ClientWidth(), ClientHeightOf(form)}, x, y);
+    pointerX = p ? p->X : -1;
+    pointerY = p ? p->Y : -1;
+  }
+
+  // A button or check box held down shows pushed in while the pointer stays on it. Answers whether
+  // that changed.
+  bool FollowPush() {
+    const bool pushable = pressed && pressed->Enabled &&
+                          (pressed->Kind() == WidgetKind::CommandButton || pressed->Kind() == WidgetKind::CheckBox);
+    const Widget* pushed = pushable && form.WidgetAt(pointerX, pointerY) == pressed ? pressed : nullptr;
+    if (pushed == form.PushedControl) return false;
+    form.PushedControl = pushed;
+    return true;
+  }
+
   // Turns one SDL event into toolkit events; answers whether the window must be painted afresh.
   bool Handle(const SDL_Event& e) {
     switch (e.type) {
@@ -322,7 +377,7 @@ struct WindowHost::Impl {
         if (e.window.windowID != windowId) return false;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            PostCloseRequest(form, loop);
+            RequestClose();
             return true;
           case SDL_WINDOWEVENT_ENTER:
             pointerInside = true;
@@ -343,27 +398,34 @@ struct WindowHost::Impl {
       case SDL_MOUSEMOTION:
         if (e.motion.windowID != windowId) return false;
         pointerInside = true;
-        pointerX = ToDesign(e.motion.x, scale);
-        pointerY = ToDesign(e.motion.y, scale);
+        PointerTo(e.motion.x, e.motion.y);
         ShowCursorOfWidgetUnderPointer();
-        return false;
+        return FollowPush();
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.windowID != windowId || e.button.button != SDL_BUTTON_LEFT) return false;
-        pointerX = ToDesign(e.button.x, scale);
-        pointerY = ToDesign(e.button.y, scale);
+        PointerTo(e.button.x, e.button.y);
         pressed = form.WidgetAt(pointerX, pointerY);
-        return false;
+        return FollowPush();
       case SDL_MOUSEBUTTONUP: {
         if (e.button.windowID != windowId || e.button.button != SDL_BUTTON_LEFT) return false;
-        pointerX = ToDesign(e.button.x, scale);
-        pointerY = ToDesign(e.button.y, scale);
+        PointerTo(e.button.x, e.button.y);
         // A click is a press and a release on the same widget.
         Widget* released = form.WidgetAt(pointerX, pointerY);
         Widget* target = released == pressed ? released : nullptr;
         pressed = nullptr;
-        if (!target) return false;
+        const bool rose = FollowPush();
+        if (!target) return rose;
+        keyboard.Clicked(*target);
         loop.Post([target] { DeliverClick(*target); });
         return true;
+      }
+      case SDL_KEYDOWN:
+        return e.key.windowID == windowId && keyboard.Handle(e);
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN: {
+        const std::optional<GamepadKey> key = gamepads.Handle(e);
+        return key && keyboard.Press(key->key, key->shift, false, false);
       }
       default:
         return false;
@@ -430,7 +492,11 @@ WindowHost::~WindowHost() {
 void WindowHost::Show() { impl_->Show(); }
 void WindowHost::Run() { impl_->Run(); }
 std::uint32_t WindowHost::WindowId() const { return impl_->windowId; }
-int WindowHost::Scale() const { return impl_->scale; }
+int WindowHost::Scale() const { return impl_->placement.Scale; }
 int WindowHost::FramesPresented() const { return impl_->framesPresented; }
+Placement WindowHost::FormPlacement() const { return impl_->placement; }
+bool WindowHost::ToggleFullScreen() { return impl_->ToggleFullScreen(); }
+bool WindowHost::FullScreen() const { return impl_->fullScreen; }
+void WindowHost::Zoom(int step) { impl_->Zoom(step); }
 
 }  // namespace forms

@@ -1,6 +1,7 @@
-// The real window on the desktop for one form: shows its frames, follows its height, delivers clicks,
-// shows each widget's cursor and runs the event loop until the form has closed. On a dense screen it
-// shows the form enlarged by a whole factor.
+// The real window on the desktop for one form: shows its frames, follows its height, delivers clicks
+// and the keyboard's and game controllers' presses, shows each widget's cursor and runs the event loop
+// until the form has closed. On a dense screen it draws the form at a whole multiple of its size; it
+// can fill the screen.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/display_mode.h"
 #include "forms/event_loop.h"
 #include "forms/fonts.h"
 #include "forms/form.h"
@@ -17,11 +19,6 @@ namespace forms {
 // The cursor the pointer shows at this point of the form: that of the front-most widget there when it
 // asks for its own; nullptr for the ordinary arrow.
 std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y);
-
-struct PixelSize {
-  int Width = 0;
-  int Height = 0;
-};
 
 // How many window pixels show one pixel of the form, each way. The player's setting ("1", "2" or "3")
 // wins; any other text, or none, leaves it to the display: 1 up to 144
@@ -50,8 +47,9 @@ class WindowHost {
  public:
   // Creates the window, 480 pixels wide at the form's client height times the scale that
   // ChooseWindowScale picks for the first display, still hidden, and makes the loop's Refresh paint it
-  // and its DoEvents take the window's pending input. Throws std::runtime_error when there is no
-  // display to open a window on.
+  // and its DoEvents take the window's pending input. The form's client size now is its design size,
+  // from which the factors are worked out. Throws std::runtime_error when there is no display to open a
+  // window on.
   WindowHost(Form& form, EventLoop& loop, HostSettings settings);
   ~WindowHost();
   WindowHost(const WindowHost&) = delete;
@@ -68,6 +66,13 @@ class WindowHost {
   int Scale() const;
   // How many times pixels went to the window: a paint that would change none sends none.
   int FramesPresented() const;
+  // Where the form lies in the window as last painted.
+  Placement FormPlacement() const;
+  // Switches between the window and the full screen (F11, Alt+Enter); answers whether it is full screen.
+  bool ToggleFullScreen();
+  bool FullScreen() const;
+  // Makes the window one factor larger (+1) or smaller (-1), as Ctrl+plus and Ctrl+minus do.
+  void Zoom(int step);
 
  private:
   struct Impl;

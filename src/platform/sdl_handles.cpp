@@ -12,5 +12,6 @@ void SdlDeleter::operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); 
 void SdlDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 void SdlDeleter::operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 void SdlDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void SdlDeleter::operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
 
 }  // namespace platform

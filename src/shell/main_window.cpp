@@ -1,6 +1,8 @@
 // The main window as designed: places in twips (15 to the pixel), captions, colours and fonts.
 #include "shell/main_window.h"
 
+#include <vector>
+
 #include "forms/form.h"
 #include "platform/embedded_files.h"
 #include "shell/cursors.h"
@@ -204,7 +206,30 @@ void DesignTitleMenu(engine::MainForm& f) {
   f.VersionCaption.WordWrap = true;
 }
 
+// The title menu's tab stops from top to bottom, the buttons before the settings; the keys of the fight
+// and of the end screens press their labels as a click would.
+void DesignKeyboard(engine::MainForm& f) {
+  f.TabOrder = {&f.StartNewGame, &f.ContinueGame, &f.InstructionsButton, &f.ExitGame,
+                &f.MusicEnabled, &f.SoundEnabled, &f.FastMessage};
+  f.ActiveControl = &f.StartNewGame;
+  for (int i = 0; i < engine::MoveCount; ++i)
+    f.AccessKeys[forms::CharacterKey(static_cast<char>('1' + i))] = &f.Actions[i];
+  f.AccessKeys[forms::CharacterKey('t')] = &f.Action(engine::Move::TryAgain);
+  f.AccessKeys[forms::CharacterKey('q')] = &f.Action(engine::Move::QuitPlaying);
+  f.AccessKeys[forms::Key::Enter] = &f.Action(engine::Move::Done);
+}
+
 }  // namespace
+
+// A picture of the window design with its larger renderings for larger windows, where the program has them.
+forms::Picture LoadDesignPicture(const std::string& name) {
+  std::vector<forms::Picture> larger;
+  for (const char* size : {"2x", "3x"}) {
+    const auto encoded = platform::FindEmbeddedFile("pictures/" + std::string(size) + "/" + name + ".jpg");
+    if (!encoded.empty()) larger.push_back(forms::LoadPicture(encoded));
+  }
+  return forms::WithLargerSources(forms::LoadPicture(platform::FindEmbeddedFile("pictures/" + name + ".jpg")), larger);
+}
 
 std::string HomePageAddress() { return BRIMMOCK_HOME_PAGE; }
 std::string ContactEmail() { return BRIMMOCK_EMAIL; }
@@ -220,7 +245,7 @@ void DesignMainForm(engine::MainForm& f) {
   f.Caption = "Brimmock - a freeware game by Bramblewick Softworks";
   f.Width = 7200;
   f.Height = 7035 + forms::Form::FramePixels * forms::TwipsPerPixel;
-  f.Picture = forms::LoadPicture(platform::FindEmbeddedFile("pictures/title.jpg"));
+  f.Picture = LoadDesignPicture("title");
   f.Icon = forms::LoadPicture(platform::FindEmbeddedFile("icon/brimmock.png"));
 
   DesignLinksStrip(f);
@@ -249,6 +274,7 @@ void DesignMainForm(engine::MainForm& f) {
   }
 
   ApplyDesignCursors(f);
+  DesignKeyboard(f);
 
   // LifeBarTimer carries "BEGIN" so that its first tick runs the one-time loading; no timer has an interval yet.
   f.LifeBarTimer.Tag = "BEGIN";

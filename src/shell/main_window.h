@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/main_form.h"
+#include "forms/picture.h"
 
 namespace shell {
 
@@ -12,6 +13,10 @@ std::string HomePageAddress();
 std::string ContactEmail();
 // The home page as the links strip shows it: without the scheme and the trailing slash.
 std::string HomePageLabel(const std::string& address);
+
+// A picture of the window design by name ("title", "1996", "gameover"...), with the larger renderings of
+// it that the program carries for larger windows.
+forms::Picture LoadDesignPicture(const std::string& name);
 
 // Gives every widget of the window its design values and puts them into their containers, front first.
 void DesignMainForm(engine::MainForm& form);

@@ -1,14 +1,12 @@
 // The picture store's design: seven holders, three to a row, each stretching its picture for display.
 #include "shell/picture_store.h"
 
-#include "platform/embedded_files.h"
+#include "shell/main_window.h"
 
 namespace shell {
 
 namespace {
-const char* const PictureFiles[7] = {"pictures/1996.jpg",   "pictures/1997.jpg", "pictures/1998.jpg",
-                                     "pictures/1999.jpg",   "pictures/2000.jpg", "pictures/gameover.jpg",
-                                     "pictures/victory.jpg"};
+const char* const PictureNames[7] = {"1996", "1997", "1998", "1999", "2000", "gameover", "victory"};
 }
 
 PictureStore::PictureStore() : forms::Form("PicForm") {
@@ -21,7 +19,7 @@ PictureStore::PictureStore() : forms::Form("PicForm") {
     holder.Width = forms::Px(2280);
     holder.Height = forms::Px(2040);
     holder.Stretch = true;
-    holder.Picture = forms::LoadPicture(platform::FindEmbeddedFile(PictureFiles[i]));
+    holder.Picture = LoadDesignPicture(PictureNames[i]);
     Add(holder);
   }
 }

@@ -1,5 +1,6 @@
 // brimmock-snapshots OUTDIR: plays the real game headless, in virtual time on silent stand-ins for the
-// sound device, sequencer and shell, and writes a PNG of every screen a player meets into OUTDIR.
+// sound device, sequencer and shell, and writes a PNG of every screen a player meets into OUTDIR; the
+// title menu with the keyboard's focus, with a button held down, and a fight also at 2x and 3x.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,9 +20,10 @@ class Player {
     game_.random.SetFallback(0.4f);
   }
 
-  void Snap(const char* name) {
-    const std::filesystem::path file = outDir_ / (std::string(name) + ".png");
-    if (forms::SavePng(renderer_.Render(game_.form), file.string())) {
+  void Snap(const char* name, int scale = 1) {
+    const std::string suffix = scale == 1 ? "" : "@" + std::to_string(scale) + "x";
+    const std::filesystem::path file = outDir_ / (std::string(name) + suffix + ".png");
+    if (forms::SavePng(renderer_.Render(game_.form, scale), file.string())) {
       std::printf("%s\n", file.c_str());
     } else {
       std::fprintf(stderr, "cannot write %s\n", file.c_str());
@@ -67,11 +69,22 @@ int main(int argc, char** argv) {
   engine::MainForm& f = g.form;
   g.StartProgram([&p] { p.Snap("title-loading"); });
   p.Snap("title-menu");
+  // Tab has moved the focus past the greyed "Continue Game"; then "Start New Game" is held down.
+  f.ActiveControl = &f.InstructionsButton;
+  f.FocusRectShown = true;
+  for (int scale : {1, 2, 3}) p.Snap("title-focus", scale);
+  f.PushedControl = &f.StartNewGame;
+  for (int scale : {1, 2, 3}) p.Snap("title-pressed", scale);
+  f.PushedControl = &f.MusicEnabled;
+  p.Snap("title-box-pressed");
+  f.PushedControl = nullptr;
+  f.ActiveControl = &f.StartNewGame;
+  f.FocusRectShown = false;
 
   g.Click(f.StartNewGame);
   p.Snap("play-start");
   g.WaitForPlayersTurn();
-  p.Snap("play-your-turn");
+  for (int scale : {1, 2, 3}) p.Snap("play-your-turn", scale);
   g.Click(f.Action(engine::Move::PowerPunch));
   g.RunPendingStep();
   g.loop.AdvanceBy(200);

@@ -1,0 +1,61 @@
+// Opens controllers as SDL announces them and maps their buttons to the keyboard's keys.
+#include "forms/gamepad.h"
+
+#include <SDL.h>
+
+namespace forms {
+
+Gamepads::Gamepads() { started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+
+Gamepads::~Gamepads() {
+  open_.clear();
+  if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+std::optional<GamepadKey> Gamepads::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      // The event names a device index; the controllers present at start come as such events too.
+      if (SDL_IsGameController(e.cdevice.which)) {
+        if (SDL_GameController* opened = SDL_GameControllerOpen(e.cdevice.which)) {
+          const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
+          open_[id].reset(opened);
+        }
+      }
+      return std::nullopt;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      open_.erase(e.cdevice.which);
+      return std::nullopt;
+    case SDL_CONTROLLERBUTTONDOWN:
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+          return GamepadKey{CharacterKey('1')};
+        case SDL_CONTROLLER_BUTTON_B:
+          return GamepadKey{CharacterKey('2')};
+        case SDL_CONTROLLER_BUTTON_X:
+          return GamepadKey{CharacterKey('3')};
+        case SDL_CONTROLLER_BUTTON_Y:
+          return GamepadKey{CharacterKey('4')};
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+          return GamepadKey{CharacterKey('5')};
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+          return GamepadKey{CharacterKey('6')};
+        case SDL_CONTROLLER_BUTTON_START:
+          return GamepadKey{Key::Enter};
+        case SDL_CONTROLLER_BUTTON_BACK:
+          return GamepadKey{Key::Escape};
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          return GamepadKey{Key::Tab};
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          return GamepadKey{Key::Tab, true};
+        default:
+          return std::nullopt;
+      }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace forms

@@ -1,0 +1,39 @@
+// Game controllers through SDL's game controller support: opened when plugged in (also while playing),
+// closed when pulled out, their buttons turned into the keys they stand for.
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "forms/form.h"
+#include "platform/sdl_handles.h"
+
+union SDL_Event;
+
+namespace forms {
+
+// A key as a controller button gives it.
+struct GamepadKey {
+  Key key = Key::None;
+  bool shift = false;
+};
+
+class Gamepads {
+ public:
+  // Starts SDL's controller support; without it there are simply no controllers.
+  Gamepads();
+  ~Gamepads();
+  Gamepads(const Gamepads&) = delete;
+  Gamepads& operator=(const Gamepads&) = delete;
+
+  // Opens or closes controllers as they come and go, and answers the key a button press stands for:
+  // A, B, X, Y and the left and right shoulder buttons are the keys 1 to 6, Start is Enter, Back is
+  // Escape, and the pad's down or right moves the focus on as Tab does, up or left back as Shift+Tab.
+  std::optional<GamepadKey> Handle(const SDL_Event& e);
+
+ private:
+  bool started_ = false;
+  std::map<int, platform::GameControllerPtr> open_;  // by joystick instance
+};
+
+}  // namespace forms

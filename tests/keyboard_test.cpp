@@ -1,0 +1,183 @@
+// The keyboard on the real window design, headless: the title menu's focus order and its Space and
+// Enter, the keys of the fight and of the end screens going through a click's own gates, Escape, and
+// a held key pressing once.
+#include "forms/keyboard.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/game_harness.h"
+
+namespace {
+
+using forms::CharacterKey;
+using forms::Key;
+using testing_support::GameHarness;
+
+// The game with a keyboard whose presses are queued as clicks, as the window delivers them.
+struct KeyboardGame : ::testing::Test {
+  GameHarness h;
+  int closeRequests = 0;
+  forms::Keyboard keyboard{
+      h.form, forms::KeyboardCommands{[this](forms::Widget& w) { h.loop.Post([&w] { forms::DeliverClick(w); }); },
+                                      [this] { ++closeRequests; }, nullptr, nullptr}};
+
+  KeyboardGame() {
+    testkit::QueueOrderlyPatternDraws(h.random);
+    h.StartProgram();
+  }
+
+  bool Press(Key key, bool shift = false) {
+    const bool handled = keyboard.Press(key, shift, false, false);
+    h.loop.DoEvents();
+    return handled;
+  }
+
+  std::vector<std::string> FocusWalk(int presses, bool shift) {
+    std::vector<std::string> names;
+    for (int i = 0; i < presses; ++i) {
+      Press(Key::Tab, shift);
+      names.push_back(h.form.ActiveControl ? h.form.ActiveControl->Name : "(none)");
+    }
+    return names;
+  }
+};
+
+TEST_F(KeyboardGame, TabWalksTheTitleMenuTopToBottomSkippingTheGreyedButton) {
+  EXPECT_EQ(h.form.ActiveControl, &h.form.StartNewGame) << "the first button has the focus at start";
+  EXPECT_FALSE(h.form.FocusRectShown) << "the rectangle waits for the keyboard";
+  EXPECT_EQ(FocusWalk(7, false), (std::vector<std::string>{"Command2", "Command4", "MusicEnabled", "SoundEnabled",
+                                                           "FastMessage", "Command1", "Command2"}));
+  EXPECT_TRUE(h.form.FocusRectShown);
+  EXPECT_EQ(FocusWalk(3, true), (std::vector<std::string>{"Command1", "FastMessage", "SoundEnabled"}));
+
+  h.form.ContinueGame.Enabled = true;
+  h.form.ActiveControl = &h.form.StartNewGame;
+  EXPECT_EQ(FocusWalk(1, false), std::vector<std::string>{"Command3"}) << "once enabled it takes its turn";
+
+  // On a play screen the menu lies behind the picture area: nothing there can take the focus.
+  h.Click(h.form.StartNewGame);
+  EXPECT_FALSE(Press(Key::Tab));
+  EXPECT_EQ(h.form.ActiveControl, &h.form.ContinueGame) << "the focus stays where it was";
+}
+
+TEST_F(KeyboardGame, SpaceAndEnterPressTheFocusedWidgetWithAClicksSoundAndEffect) {
+  h.form.ActiveControl = &h.form.MusicEnabled;
+  const std::size_t sounds = h.wavPlayer.played.size();
+  EXPECT_TRUE(Press(Key::Space));
+  EXPECT_EQ(h.form.MusicEnabled.Value, 0) << "the box toggled";
+  EXPECT_EQ(h.wavPlayer.played.size(), sounds + 1) << "with the click's sound";
+  EXPECT_TRUE(Press(Key::Enter));
+  EXPECT_EQ(h.form.MusicEnabled.Value, 1);
+
+  h.form.ActiveControl = &h.form.InstructionsButton;
+  EXPECT_TRUE(Press(Key::Enter));
+  ASSERT_EQ(h.shellOpener.targets.size(), 1u) << "the document opened";
+
+  // A disabled button cannot be pressed with the keyboard any more than with the mouse.
+  h.form.ActiveControl = &h.form.ContinueGame;
+  EXPECT_FALSE(Press(Key::Space));
+  EXPECT_EQ(h.form.Height, 6255);
+
+  h.form.ActiveControl = &h.form.StartNewGame;
+  EXPECT_TRUE(Press(Key::Enter));
+  EXPECT_EQ(h.form.Height, 7125) << "the fight began";
+}
+
+TEST_F(KeyboardGame, TheMoveKeysPassTheSameGatesAsAClick) {
+  h.form.ActiveControl = &h.form.StartNewGame;
+  Press(Key::Enter);
+  h.random.SetFallback(0.5f);
+  ASSERT_TRUE(h.WaitForPlayersTurn());
+  EXPECT_FALSE(Press(CharacterKey('t'))) << "the end screens' keys do nothing in a fight";
+  EXPECT_FALSE(Press(CharacterKey('7')));
+  EXPECT_FALSE(Press(Key::Enter)) << "neither the hidden menu nor the hidden DONE takes Enter";
+
+  const std::int16_t score = h.game.Match.Score;
+  EXPECT_TRUE(Press(CharacterKey('5')));
+  EXPECT_EQ(h.form.InfoText.Caption, "-=-=- KICK -=-=-");
+  EXPECT_EQ(h.game.Match.Score, score + 15);
+  EXPECT_EQ(h.form.StepTimer.Tag, "PATTACK:5");
+
+  // Outside the player's turn a key reaches the label, and the turn gate turns it away.
+  const std::size_t sounds = h.wavPlayer.played.size();
+  for (char key : {'1', '2', '3', '4', '5', '6'}) Press(CharacterKey(key));
+  EXPECT_EQ(h.form.InfoText.Caption, "-=-=- KICK -=-=-");
+  EXPECT_EQ(h.game.Match.Score, score + 15);
+  EXPECT_EQ(h.form.StepTimer.Tag, "PATTACK:5");
+  EXPECT_EQ(h.wavPlayer.played.size(), sounds) << "a refused move plays no click";
+
+  // Each key names its move.
+  struct Case {
+    char key;
+    const char* message;
+  } const cases[] = {{'1', "-=-=- DODGE -=-=-"},
+                     {'2', "-=-=- PUNCH -=-=-"},
+                     {'3', "-=-=- POWER-PUNCH -=-=-"},
+                     {'4', "-=-=- RECOVERY -=-=-"},
+                     {'6', "-=-=- POWER-KICK -=-=-"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(h.WaitForPlayersTurn()) << c.key;
+    Press(CharacterKey(c.key));
+    EXPECT_EQ(h.form.InfoText.Caption, c.message) << c.key;
+  }
+}
+
+TEST_F(KeyboardGame, TAndQChooseOnTheGameOverScreenAndEnterOnTheVictoryScreen) {
+  Press(Key::Enter);
+  ASSERT_TRUE(h.WaitForPlayersTurn());
+  h.form.PlayerLife.Tag = "1";
+  Press(CharacterKey('1'));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::TryAgain).Visible; }));
+  EXPECT_FALSE(Press(CharacterKey('5'))) << "no moves on the game-over screen";
+  EXPECT_TRUE(Press(CharacterKey('t')));
+  EXPECT_FALSE(h.form.Action(engine::Move::TryAgain).Visible) << "the year begins again";
+
+  ASSERT_TRUE(h.WaitForPlayersTurn());
+  h.form.PlayerLife.Tag = "1";
+  Press(CharacterKey('1'));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::QuitPlaying).Visible; }));
+  EXPECT_TRUE(Press(CharacterKey('q')));
+  EXPECT_EQ(h.form.Height, 6255) << "back on the title menu";
+
+  // The victory screen: Enter is DONE, which ends the program.
+  h.form.ContinueGame.Enabled = true;
+  h.game.Match.Level = 5;
+  h.form.ActiveControl = &h.form.ContinueGame;
+  Press(Key::Enter);
+  ASSERT_TRUE(h.WaitForPlayersTurn());
+  h.form.MorvaneLife.Tag = "3";
+  Press(CharacterKey('5'));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::Done).Visible; }));
+  EXPECT_TRUE(Press(Key::Enter));
+  EXPECT_TRUE(h.loop.Quitting());
+}
+
+TEST_F(KeyboardGame, EscapeAsksToCloseAndAHeldKeyPressesOnce) {
+  EXPECT_TRUE(Press(Key::Escape));
+  EXPECT_EQ(closeRequests, 1);
+
+  h.form.ActiveControl = &h.form.MusicEnabled;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_SPACE;
+  for (Uint8 repeat : {0, 1, 1, 1}) {
+    e.key.repeat = repeat;
+    keyboard.Handle(e);
+    h.loop.DoEvents();
+  }
+  EXPECT_EQ(h.form.MusicEnabled.Value, 0) << "toggled once, not four times";
+
+  // Ctrl and Alt make other keys: Ctrl+5 is no move, and Alt+Enter is not Enter.
+  e.key.repeat = 0;
+  e.key.keysym.sym = SDLK_RETURN;
+  e.key.keysym.mod = KMOD_LALT;
+  keyboard.Handle(e);
+  h.loop.DoEvents();
+  EXPECT_EQ(h.form.MusicEnabled.Value, 0);
+}
+
+}  // namespace
