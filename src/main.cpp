@@ -6,11 +6,9 @@
 #include "forms/event_loop.h"
 #include "forms/window_host.h"
 #include "platform/clock.h"
-#include "platform/fluid_sequencer.h"
+#include "platform/host_services.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_shell_opener.h"
 #include "shell/game.h"
 
 int main() {
@@ -19,11 +17,8 @@ int main() {
   platform::MersenneRandom random;
   platform::EmbeddedResourceStore resources;
   // Sound opens apart from the window: without a sound device the game plays on silently.
-  platform::SdlAudio audio;
-  platform::SdlWavPlayer wavPlayer(audio);
-  platform::FluidSequencer sequencer(audio);
-  platform::SdlShellOpener shellOpener;
-  shell::Game game(loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener});
+  platform::HostServices system;
+  shell::Game game(loop, shell::Services{random, resources, system.Cues(), system.Sequencer(), system.Shell()});
   try {
     forms::WindowHost host(game.Form1, loop);
     // The load event runs before the window is first shown: the title with its banner and music.

@@ -2,20 +2,44 @@
 #include "support/media_helpers.h"
 
 #include <stdlib.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace media_test {
 
+#ifdef _WIN32
+// Windows has no mkdtemp: a random name in the user's temporary folder, made only if it is not taken.
+ScratchDir::ScratchDir() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto dir = std::filesystem::temp_directory_path() / ("brimmock-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(dir)) {
+      path_ = dir.generic_string();
+      return;
+    }
+  }
+  throw std::runtime_error("no scratch folder could be made");
+}
+
+namespace {
+// An empty value removes the variable on Windows.
+int setenv(const char* name, const char* value, int) { return ::_putenv_s(name, value); }
+int unsetenv(const char* name) { return ::_putenv_s(name, ""); }
+}  // namespace
+#else
 ScratchDir::ScratchDir() {
   std::string pattern = "/tmp/brimmock-test-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
+#endif
 
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
@@ -25,17 +49,17 @@ ScratchDir::~ScratchDir() {
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
   if (const char* old = std::getenv(name_.c_str())) saved_ = old;
   if (value) {
-    ::setenv(name_.c_str(), value->c_str(), 1);
+    setenv(name_.c_str(), value->c_str(), 1);
   } else {
-    ::unsetenv(name_.c_str());
+    unsetenv(name_.c_str());
   }
 }
 
 ScopedEnv::~ScopedEnv() {
   if (saved_) {
-    ::setenv(name_.c_str(), saved_->c_str(), 1);
+    setenv(name_.c_str(), saved_->c_str(), 1);
   } else {
-    ::unsetenv(name_.c_str());
+    unsetenv(name_.c_str());
   }
 }
 
