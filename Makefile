@@ -5,7 +5,7 @@ BUILD_TYPE ?= Release
 CMAKE_FLAGS ?=
 CTEST = ctest --output-on-failure -j2 --timeout 600
 
-.PHONY: run test build sanitize-build deps bench package clean
+.PHONY: run test build sanitize-build deps bench package clean windows windows-deps windows-package test-windows
 
 run: build
 	./$(BUILD)/src/brimmock
@@ -34,5 +34,25 @@ bench: build
 package: build
 	cmake --build $(BUILD) --target package
 
+# Windows: brimmock.exe cross-built with mingw-w64 on libraries built once into ~/.cache/brimmock.
+WINDOWS_BUILD ?= build-windows
+
+windows: windows-deps
+	libs=$$(./scripts/windows/libs) && \
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DBRIMMOCK_WINDOWS_LIBS="$$libs" $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)
+
+windows-deps:
+	./scripts/install-deps windows
+
+# $(WINDOWS_BUILD)/brimmock-<version>-windows-x64.zip and brimmock-<version>-setup.exe.
+windows-package: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-package
+
+# The Windows suites and a smoke test of brimmock.exe, under Wine on a display of their own.
+test-windows: windows
+	./scripts/windows/with-wine $(CTEST) --test-dir $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
