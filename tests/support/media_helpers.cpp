@@ -63,7 +63,7 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
-ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) : saved_(std::filesystem::current_path()) {
+ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) : saved_(std::filesystem::current_path().string()) {
   std::filesystem::current_path(dir);
 }
 

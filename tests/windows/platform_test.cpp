@@ -24,10 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder with letters from outside every ANSI code page and a blank in its name.
+// A scratch folder in the temporary folder, by default with a blank and letters from outside every ANSI
+// code page in its name.
 class WideScratch {
  public:
-  WideScratch() : path_(fs::temp_directory_path() / L"brimmock test \u00e9\u0416\u6f22") {
+  explicit WideScratch(const wchar_t* name = L"brimmock test \u00e9\u0416\u6f22")
+      : path_(fs::temp_directory_path() / name) {
     fs::remove_all(path_);
     fs::create_directory(path_);
   }
@@ -56,20 +58,33 @@ std::pair<MCIERROR, std::wstring> SongMode() {
   return {answer, text};
 }
 
-TEST(MciSequencer, TheThreeCommandsReachMciForAPathWithBlanksAndWideLetters) {
-  const WideScratch scratch;
+TEST(MciSequencer, TheThreeCommandsReachMciForPathsWithBlanksAndLettersOfEveryScript) {
+  const WideScratch plain(L"brimmock test"), wide;
   const platform::EmbeddedResourceStore resources;
-  WriteBytes(scratch.Path() / L"bmk_midi.tmp", resources.Read("CUSTOM", 7));
-  const std::string open = "open \"" + scratch.Utf8(L"bmk_midi.tmp") + "\" type sequencer alias song";
+  for (const auto& [scratch, name] : {std::pair{&plain, L"bmk_midi.tmp"}, {&wide, L"caf\u00e9 \u0416\u6f22.tmp"}}) {
+    SCOPED_TRACE(scratch->Utf8(name));
+    WriteBytes(scratch->Path() / name, resources.Read("CUSTOM", 7));
+    platform::MciSequencer sequencer;
+    ASSERT_EQ(sequencer.SendCommand("open \"" + scratch->Utf8(name) + "\" type sequencer alias song"), 0);
+    EXPECT_EQ(SongMode().first, 0u) << "the alias is open";
+    ASSERT_EQ(sequencer.SendCommand("play song"), 0);
+    EXPECT_EQ(SongMode(), std::make_pair(MCIERROR{0}, std::wstring(L"playing")));
+    ASSERT_EQ(sequencer.SendCommand("close song"), 0);
+    EXPECT_NE(SongMode().first, 0u) << "the alias is gone";
+    EXPECT_TRUE(fs::remove(scratch->Path() / name)) << "MCI let go of the file";
+  }
+}
 
-  platform::MciSequencer sequencer;
-  ASSERT_EQ(sequencer.SendCommand(open), 0);
-  EXPECT_EQ(SongMode().first, 0u) << "the alias is open";
-  ASSERT_EQ(sequencer.SendCommand("play song"), 0);
-  EXPECT_EQ(SongMode(), std::make_pair(MCIERROR{0}, std::wstring(L"playing")));
-  ASSERT_EQ(sequencer.SendCommand("close song"), 0);
-  EXPECT_NE(SongMode().first, 0u) << "the alias is gone";
-  EXPECT_TRUE(fs::remove(scratch.Path() / L"bmk_midi.tmp")) << "MCI let go of the file";
+TEST(MciSequencer, CommandsGoAsTheyStandUnlessAPathNeedsItsShortName) {
+  const WideScratch scratch;
+  WriteBytes(scratch.Path() / L"bmk_midi.tmp", {});
+  const std::string open = "open \"" + scratch.Utf8(L"bmk_midi.tmp") + "\" type sequencer alias song";
+  EXPECT_EQ(platform::MciSequencer::MciCommand("play song"), L"play song");
+  EXPECT_EQ(platform::MciSequencer::MciCommand("open \"C:\\a b\\bmk_midi.tmp\" type sequencer alias song"),
+            L"open \"C:\\a b\\bmk_midi.tmp\" type sequencer alias song");
+  const std::wstring sent = platform::MciSequencer::MciCommand(open);
+  EXPECT_TRUE(sent.starts_with(L"open \"") && sent.ends_with(L"\\bmk_midi.tmp\" type sequencer alias song")) << open;
+  for (wchar_t c : sent) EXPECT_LT(c, 128) << "only ASCII reaches MCI";
 }
 
 TEST(MciSequencer, AMissingFileAnswersMcisErrorsAndNothingStaysOpen) {
@@ -95,7 +110,7 @@ TEST(MciSequencer, APieceLeftOpenIsClosedWithTheSequencer) {
   EXPECT_TRUE(fs::remove(scratch.Path() / L"bmk_midi.tmp"));
 }
 
-TEST(SndWavPlayer, CuesPlayFromMemoryAndAnUnplayableImageIsRefusedSilently) {
+TEST(SndWavPlayer, CuesPlayFromMemoryOneCuttingOffTheOther) {
   const platform::EmbeddedResourceStore resources;
   platform::SndWavPlayer player;
   EXPECT_TRUE(player.Start(resources.Read("CUSTOM", 12)));
@@ -103,10 +118,9 @@ TEST(SndWavPlayer, CuesPlayFromMemoryAndAnUnplayableImageIsRefusedSilently) {
   EXPECT_TRUE(player.Start(resources.Read("CUSTOM", 11)));
   EXPECT_TRUE(player.Start(resources.Read("CUSTOM", 11)));
 
-  std::vector<std::uint8_t> broken(resources.Read("CUSTOM", 10).begin(), resources.Read("CUSTOM", 10).end());
-  std::fill(broken.begin(), broken.begin() + 12, std::uint8_t{'x'});
-  EXPECT_FALSE(player.Start(broken)) << "not a RIFF image";
-  EXPECT_FALSE(player.Start({})) << "no image at all";
+  // An empty image stops the cue and plays nothing. (A damaged image is refused by the sound thread
+  // after the call has returned, so its silence cannot be seen from here.)
+  EXPECT_FALSE(player.Start({}));
 }
 
 // The addresses the stand-in browser and mail program were handed (with-wine sets them up).
@@ -136,15 +150,26 @@ class ShellLog {
   std::string path_;
 };
 
-TEST(WinShellOpener, WebAndMailAddressesReachTheShellsProgramsAsTheyAre) {
+TEST(WinShellOpener, AddressesAndTheDocumentReachTheShellsProgramsWhole) {
   const ShellLog log;
   if (!log.Available()) GTEST_SKIP() << "runs under scripts/windows/with-wine";
+  const WideScratch scratch;
+  WriteBytes(scratch.Path() / L"brimmock.txt", std::span<const std::uint8_t>());
+  const std::string document = scratch.Utf8(L"brimmock.txt");
+
   platform::WinShellOpener shell;
   EXPECT_GT(shell.Open("http://brimmock.example/"), 32);
-  ASSERT_EQ(log.WaitForLines(1), std::vector<std::string>{"http://brimmock.example/"});
+  ASSERT_EQ(log.WaitForLines(1).size(), 1u);
   EXPECT_GT(shell.Open("mailto:mail@brimmock.example"), 32);
-  EXPECT_EQ(log.WaitForLines(2),
-            (std::vector<std::string>{"http://brimmock.example/", "mailto:mail@brimmock.example"}));
+  ASSERT_EQ(log.WaitForLines(2).size(), 2u);
+  EXPECT_GT(shell.Open(document), 32);
+  const std::vector<std::string> lines = log.WaitForLines(3);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "http://brimmock.example/");
+  EXPECT_EQ(lines[1], "mailto:mail@brimmock.example");
+  // Wine's launcher hands the document on as a file:// address of the same path.
+  EXPECT_TRUE(lines[2].starts_with("file:///")) << lines[2];
+  EXPECT_TRUE(lines[2].ends_with("/Temp/brimmock%20test%20%C3%A9%D0%96%E6%BC%A2/brimmock.txt")) << lines[2];
 }
 
 TEST(ShellTarget, AddressesStayAndPathsBecomeWholeWidePaths) {
