@@ -9,9 +9,13 @@
 #include "platform/host_services.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
+#include "platform/sdl_session.h"
 #include "shell/game.h"
+#include "shell/window_settings.h"
 
 int main() {
+  // SDL starts before anything uses it and ends after everything made with it is gone.
+  platform::SdlSession sdl;
   platform::SystemClock clock;
   forms::EventLoop loop(clock);
   platform::MersenneRandom random;
@@ -20,9 +24,9 @@ int main() {
   platform::HostServices system;
   shell::Game game(loop, shell::Services{random, resources, system.Cues(), system.Sequencer(), system.Shell()});
   try {
-    forms::WindowHost host(game.Form1, loop);
+    forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
     // The load event runs before the window is first shown: the title with its banner and music.
-    game.Form1.Load();
+    game.Window.Load();
     host.Run();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "brimmock: %s\n", error.what());

@@ -13,6 +13,8 @@ constexpr int kBufferFrames = 1024;
 
 }  // namespace
 
+void SdlDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
 SdlAudio::SdlAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   subsystem_ = true;
@@ -31,8 +33,6 @@ SdlAudio::~SdlAudio() {
   if (open_) Mix_CloseAudio();
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
-
-void SdlWavPlayer::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
 SdlWavPlayer::~SdlWavPlayer() {
   if (playing_) Mix_HaltChannel(kCueChannel);
