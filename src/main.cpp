@@ -1,5 +1,6 @@
 // Brimmock's program entry: creates the toolkit, the window and the game on the machine's services, and
 // runs the loop until the game ends.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -14,6 +15,8 @@
 #include "shell/window_settings.h"
 
 int main() {
+  // A file-size limit makes a write fail, which the game survives, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // SDL starts before anything uses it and ends after everything made with it is gone.
   platform::SdlSession sdl;
   platform::SystemClock clock;

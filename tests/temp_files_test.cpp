@@ -3,9 +3,13 @@
 #include "media/temp_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "support/media_helpers.h"
@@ -19,6 +23,24 @@ using media_test::ScratchDir;
 using media_test::WriteFile;
 
 namespace fs = std::filesystem;
+
+// The names in a directory, sorted.
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::ranges::sort(names);
+  return names;
+}
+
+// Runs the body in a child process and answers its exit code, or -1 when a signal ended it.
+template <typename Body>
+int InChild(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 struct TempFilesFixture : ::testing::Test {
   void SetUp() override {
@@ -64,7 +86,7 @@ TEST_F(TempFilesFixture, TheFirstWritableCandidateGetsAPrivateDirectoryOfThisRun
     ASSERT_EQ(::lstat(dir.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_TRUE(fs::is_empty(dir)) << "the probe is gone";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "pathtmpq.tmp"))) << "the probe is gone";
   }
 }
 
@@ -170,6 +192,87 @@ TEST_F(TempFilesFixture, FailuresToWriteOrDeleteAreSilent) {
   EXPECT_EQ(ReadFile(scratch / "writable/empty.tmp"), std::vector<std::uint8_t>{});
   files.DeleteFile(scratch / "writable/empty.tmp");
   EXPECT_FALSE(fs::exists(scratch / "writable/empty.tmp")) << "our own file is deleted";
+}
+
+TEST_F(TempFilesFixture, AWriteCutShortLeavesNoPiece) {
+  store.resources[3] = std::vector<std::uint8_t>(10000, 'x');
+  const std::string dir = scratch / "writable/";
+  const int code = InChild([&] {
+    // A file-size limit stops the writes at 4096 bytes; the program ignores the signal that comes with it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    media::TempFiles files(store);
+    files.WriteResourceFile(dir + "new.tmp", 3);
+    files.WriteResourceFile(dir + "ours.tmp", 14);
+    const bool smallOneWhole = files.WrittenWhole(dir + "ours.tmp");
+    files.WriteResourceFile(dir + "ours.tmp", 3);  // over a file of this run's
+    return (files.WrittenWhole(dir + "new.tmp") ? 1 : 0) | (smallOneWhole ? 0 : 2) |
+           (files.WrittenWhole(dir + "ours.tmp") ? 4 : 0);
+  });
+  EXPECT_EQ(code, 0) << "1: a piece counts as whole, 2: a small file does not, 4: a file cut short counts as whole";
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{}) << "no piece is left";
+}
+
+TEST_F(TempFilesFixture, AStartClearsAwayTheFoldersOfRunsThatDiedAndNothingElse) {
+  const std::string temp = scratch / "writable";
+  const ScopedEnv tmp("TMP", std::nullopt), tmpdir("TMPDIR", std::nullopt);
+  // A run that dies without clearing anything away (killed, or the power cut), made apart and then moved
+  // to the place given, since every start clears away the dead runs that came before it.
+  int runs = 0;
+  const auto deadRun = [&](const std::string& place) {
+    const std::string staging = scratch / ("staging" + std::to_string(++runs));
+    fs::create_directory(staging);
+    const ScopedEnv env("TEMP", staging);
+    InChild([&] {
+      media::TempFiles files(store);
+      files.TempDir = files.FindTempDir();
+      files.WriteResourceFile(files.TempDir + "bmk_midi.tmp", 2);
+      files.WriteResourceFile(files.TempDir + "brimmock.txt", 14);
+      ::raise(SIGKILL);
+      return 0;
+    });
+    EXPECT_EQ(Entries(staging).size(), 1u);
+    fs::rename(staging + "/" + Entries(staging).front(), place);
+    return place;
+  };
+
+  const ScopedEnv env("TEMP", temp);
+  media::TempFiles live(store);
+  live.TempDir = live.FindTempDir();
+  live.WriteResourceFile(live.TempDir + "bmk_midi.tmp", 2);
+
+  const std::string dead = deadRun(temp + "/brimmock-Dead01");
+  const std::string anotherDead = deadRun(temp + "/brimmock-Dead02");
+  const std::string extraFile = deadRun(temp + "/brimmock-Extra1");
+  WriteFile(extraFile + "/notes.txt", Bytes("mine"));
+  const std::string linkInside = deadRun(temp + "/brimmock-Link01");
+  fs::remove(linkInside + "/bmk_midi.tmp");
+  fs::create_symlink(scratch / "plainfile", linkInside + "/bmk_midi.tmp");
+  const std::string folderInside = deadRun(temp + "/brimmock-Fold01");
+  fs::remove(folderInside + "/brimmock.txt");
+  fs::create_directory(folderInside + "/brimmock.txt");
+  const std::string otherName = deadRun(temp + "/brimmock-old-01");
+  const std::string outside = deadRun(scratch / "outside");
+  fs::create_symlink(outside, temp + "/brimmock-Linked");
+  std::vector<std::string> untouched = {
+      live.TempDir, extraFile, linkInside, folderInside, otherName, outside, temp + "/brimmock-Linked"};
+  if (::geteuid() == 0) {
+    const std::string someoneElses = deadRun(temp + "/brimmock-Other1");
+    ASSERT_EQ(::chown(someoneElses.c_str(), 65534, 65534), 0);
+    untouched.push_back(someoneElses);
+  }
+  std::vector<std::vector<std::string>> before;
+  for (const std::string& dir : untouched) before.push_back(Entries(dir));
+
+  media::TempFiles next(store);
+  next.TempDir = next.FindTempDir();
+  ASSERT_NE(next.TempDir, "");
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(anotherDead));
+  for (std::size_t i = 0; i < untouched.size(); ++i) EXPECT_EQ(Entries(untouched[i]), before[i]) << untouched[i];
+  EXPECT_TRUE(fs::is_symlink(temp + "/brimmock-Linked"));
+  EXPECT_EQ(ReadFile(live.TempDir + "bmk_midi.tmp"), store.resources[2]) << "the live run's music is whole";
 }
 
 }  // namespace

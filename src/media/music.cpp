@@ -38,6 +38,9 @@ void Music::ControlMusic(const std::string& text) {
     return;
   }
   if (MusicOpen == 1) ControlMusic("OFF");
+  // Only a piece this run wrote whole is played. Anything else at that name (a stale or foreign file, or
+  // what a failed write left) stays silent, as a file the sequencer cannot open does.
+  if (!files_.WrittenWhole(text)) return;
   // The answer to "open" is not needed: when it failed, "play" fails too.
   sequencer_.SendCommand("open \"" + text + "\" type sequencer alias song");
   if (sequencer_.SendCommand("play song") == 0) MusicOpen = 1;

@@ -22,7 +22,8 @@ class Music {
   // Track 2 to 9 plays that built-in piece from its beginning (or only silences the music while
   // "Music Enabled?" is unchecked); track 0 silences the music and deletes the music file.
   void SelectMusic(std::int16_t track);
-  // "OFF" in any case closes the sequencer and stops the restart timer; any other text is a MIDI file's path to play.
+  // "OFF" in any case closes the sequencer and stops the restart timer; any other text is the path of a
+  // MIDI file to play, played only when this run wrote it whole.
   void ControlMusic(const std::string& text);
   // The restart timer's tick: plays the music file again from its beginning.
   void RestartMusic();

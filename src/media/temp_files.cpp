@@ -1,60 +1,51 @@
-// The temporary directory and file helpers, made with the host's file calls so that no link is followed
-// and no file of another program, or of another copy of the game, is ever written over or deleted.
+// The temporary directory and file helpers on the platform's folder handles, so that no link is followed,
+// no file of another program or of another copy of the game is ever written over or deleted, and a
+// directory swapped for a link while the game runs receives nothing.
 #include "media/temp_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <span>
+#include <random>
 #include <string_view>
 
 namespace media {
 namespace {
 
-constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+using platform::Entry;
 
-// Closes a file descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Closes now and tells whether the close succeeded (a late write error shows up here).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
+constexpr std::string_view kProbeName = "pathtmpq.tmp";
+// Held locked by a run for its whole life: a directory whose lock can be taken belongs to a run that died.
+constexpr std::string_view kLockName = "brimmock.lck";
+// Everything the game ever puts into its private directory.
+constexpr std::array<std::string_view, 4> kOwnNames = {kProbeName, "bmk_midi.tmp", "brimmock.txt", kLockName};
 
- private:
-  int fd_;
-};
-
-bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-    offset += written;
-  }
-  return true;
-}
+constexpr std::string_view kDirPrefix = "brimmock-";
+constexpr std::string_view kDirLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kDirSuffixLength = 6;
+constexpr int kDirNameTries = 100;
 
 std::string WithSeparator(std::string directory) {
   if (directory.back() != '/') directory += '/';
   return directory;
 }
+
+// The names the game gives its private directories: the prefix and six letters or digits.
+bool IsPrivateDirName(std::string_view name) {
+  if (!name.starts_with(kDirPrefix) || name.size() != kDirPrefix.size() + kDirSuffixLength) return false;
+  return std::ranges::all_of(name.substr(kDirPrefix.size()),
+                             [](char c) { return kDirLetters.find(c) != std::string_view::npos; });
+}
+
+std::string NewPrivateDirName() {
+  std::random_device device;
+  std::uniform_int_distribution<std::size_t> letter(0, kDirLetters.size() - 1);
+  std::string name(kDirPrefix);
+  for (std::size_t i = 0; i < kDirSuffixLength; ++i) name += kDirLetters[letter(device)];
+  return name;
+}
+
+bool IsOwnName(std::string_view name) { return std::ranges::find(kOwnNames, name) != kOwnNames.end(); }
 
 }  // namespace
 
@@ -69,72 +60,154 @@ std::string TempFiles::FindTempDir() {
   if (!lastResort_.empty()) candidates.push_back(WithSeparator(lastResort_));
 
   for (const std::string& candidate : candidates) {
-    std::string pattern = candidate + "brimmock-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) continue;
-    const std::string privateDir = pattern + "/";
-    if (CanWriteDir(privateDir) != 0) {
-      privateDirs_.push_back(pattern);
-      return privateDir;
+    std::unique_ptr<platform::Folder> parent = platform::OpenFolder(candidate);
+    if (parent == nullptr || !MakePrivateDir(std::move(parent), candidate)) continue;
+    PrivateDir& dir = privateDirs_.back();
+    if (CanWriteDir(dir.path) != 0) {
+      RemoveStaleDirs(*dir.parent);
+      return dir.path;
     }
-    ::rmdir(pattern.c_str());
+    RemoveIfDone(dir);
+    privateDirs_.pop_back();
   }
   return "";
 }
 
+bool TempFiles::MakePrivateDir(std::unique_ptr<platform::Folder> parent, const std::string& parentPath) {
+  for (int attempt = 0; attempt < kDirNameTries; ++attempt) {
+    const std::string name = NewPrivateDirName();
+    std::unique_ptr<platform::Folder> folder = parent->MakeFolder(name);
+    if (folder == nullptr) {
+      if (parent->Inspect(name).kind == Entry::Kind::Missing) return false;  // not taken: not writable
+      continue;
+    }
+    std::unique_ptr<platform::FileLock> lock = folder->CreateLockedFile(kLockName);
+    if (lock == nullptr) {
+      parent->RemoveFolder(name, folder->Self().id);
+      return false;
+    }
+    privateDirs_.push_back({parentPath + name + "/", name, std::move(parent), std::move(folder), std::move(lock)});
+    return true;
+  }
+  return false;
+}
+
 std::int16_t TempFiles::CanWriteDir(const std::string& directory) {
-  const std::string probe = directory + "pathtmpq.tmp";
-  Descriptor file(::open(probe.c_str(), kCreateFlags, 0600));
-  if (!file.Valid()) return 0;
+  const Place place = Locate(directory + std::string(kProbeName));
+  if (place.folder == nullptr) return 0;
   constexpr std::string_view line = "testing\n";
-  const bool written = WriteAllAt(file.Get(), {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, 0);
-  const bool closed = file.Close();
-  const bool deleted = ::unlink(probe.c_str()) == 0;
-  return written && closed && deleted ? 1 : 0;
+  const platform::WriteOutcome probe =
+      place.folder->CreateFile(place.name, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+  if (probe.file == nullptr) return 0;
+  const bool deleted = place.folder->RemoveFile(place.name, probe.file->Id());
+  return probe.whole && deleted ? 1 : 0;
 }
 
 std::int16_t TempFiles::FileExists(const std::string& path) const {
-  // O_NONBLOCK keeps a named pipe at that name from holding the game up.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!file.Valid()) return 0;
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode)) return 0;
-  return file.Close() ? 1 : 0;
+  const Place place = Locate(path);
+  return place.folder != nullptr && place.folder->OpensForReading(place.name) ? 1 : 0;
 }
 
 void TempFiles::WriteResourceFile(const std::string& path, std::int16_t number) {
   const std::span<const std::uint8_t> bytes = resources_.Read("CUSTOM", number);
+  const Place place = Locate(path);
+  if (place.folder == nullptr) return;
 
-  Descriptor created(::open(path.c_str(), kCreateFlags, 0600));
-  if (created.Valid()) {
-    struct stat info {};
-    if (::fstat(created.Get(), &info) == 0) ownFiles_.insert({info.st_dev, info.st_ino});
-    WriteAllAt(created.Get(), bytes, 0);
-    created.Close();
-    return;
+  platform::WriteOutcome outcome = place.folder->CreateFile(place.name, bytes);
+  if (outcome.file == nullptr) {
+    // The name is taken: write over it in place, never shortening it, but only when it is a regular
+    // file that this run created.
+    const Entry existing = place.folder->Inspect(place.name);
+    if (existing.kind != Entry::Kind::RegularFile || !ownFiles_.contains(existing.id)) return;
+    outcome = place.folder->WriteOver(place.name, existing.id, bytes);
+    if (outcome.file == nullptr) return;
   }
-  if (errno != EEXIST) return;
+  const platform::FileId id = outcome.file->Id();
+  ownFiles_[id] = {std::move(outcome.file), outcome.whole};
+  // A piece of the resource is no use to anyone: the file goes, and counts as missing.
+  if (!outcome.whole && place.folder->RemoveFile(place.name, id)) ownFiles_.erase(id);
+}
 
-  // The name is taken: write over it in place, never shortening it, but only when it is a regular file
-  // that this run created. O_NONBLOCK keeps a named pipe planted there from holding the game up.
-  Descriptor existing(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!existing.Valid()) return;
-  struct stat info {};
-  if (::fstat(existing.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  if (!ownFiles_.contains({info.st_dev, info.st_ino})) return;
-  WriteAllAt(existing.Get(), bytes, 0);
-  existing.Close();
+bool TempFiles::WrittenWhole(const std::string& path) const {
+  const Place place = Locate(path);
+  if (place.folder == nullptr) return false;
+  const Entry entry = place.folder->Inspect(place.name);
+  if (entry.kind != Entry::Kind::RegularFile) return false;
+  const auto own = ownFiles_.find(entry.id);
+  // The other program opens the path, not our handle: it must lead to the same file.
+  return own != ownFiles_.end() && own->second.whole && platform::IdOfPath(path) == entry.id;
 }
 
 void TempFiles::DeleteFile(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  const auto own = ownFiles_.find({info.st_dev, info.st_ino});
-  if (own == ownFiles_.end()) return;
-  if (::unlink(path.c_str()) == 0) ownFiles_.erase(own);
+  const Place place = Locate(path);
+  if (place.folder == nullptr) return;
+  const Entry entry = place.folder->Inspect(place.name);
+  if (entry.kind != Entry::Kind::RegularFile || !ownFiles_.contains(entry.id)) return;
+  if (place.folder->RemoveFile(place.name, entry.id)) ownFiles_.erase(entry.id);
 }
 
-void TempFiles::RemovePrivateDirs() {
-  std::erase_if(privateDirs_, [](const std::string& dir) { return ::rmdir(dir.c_str()) == 0; });
+void TempFiles::RemovePrivateDirs() { std::erase_if(privateDirs_, RemoveIfDone); }
+
+bool TempFiles::RemoveIfDone(PrivateDir& dir) {
+  const std::vector<std::string> names = dir.folder->Names();
+  if (!std::ranges::all_of(names, [](const std::string& name) { return name == kLockName; })) return false;
+  // The lock file goes while the lock is still held, so no other start ever finds it free.
+  const Entry lockFile = dir.folder->Inspect(kLockName);
+  if (lockFile.kind == Entry::Kind::RegularFile) dir.folder->RemoveFile(kLockName, lockFile.id);
+  dir.lock.reset();
+  dir.parent->RemoveFolder(dir.name, dir.folder->Self().id);
+  return true;
+}
+
+void TempFiles::RemoveStaleDirs(platform::Folder& parent) const {
+  for (const std::string& name : parent.Names()) {
+    if (!IsPrivateDirName(name)) continue;
+    if (std::ranges::any_of(privateDirs_, [&](const PrivateDir& dir) { return dir.name == name; })) continue;
+    const std::unique_ptr<platform::Folder> folder = parent.OpenFolder(name);
+    if (folder == nullptr) continue;
+    const Entry self = folder->Self();
+    if (!self.ownedByUser) continue;
+
+    // Only the game's own regular files, the lock file among them; anything else keeps the directory.
+    std::vector<std::pair<std::string, Entry>> files;
+    bool locked = false;
+    bool foreign = false;
+    for (const std::string& inside : folder->Names()) {
+      const Entry entry = folder->Inspect(inside);
+      foreign = !IsOwnName(inside) || entry.kind != Entry::Kind::RegularFile || !entry.ownedByUser;
+      if (foreign) break;
+      if (inside == kLockName) {
+        locked = true;
+      } else {
+        files.emplace_back(inside, entry);
+      }
+    }
+    if (foreign || !locked) continue;
+
+    // A run still alive holds this lock; once it is taken here, nothing else will write in the directory.
+    std::unique_ptr<platform::FileLock> lock = folder->TakeLock(kLockName);
+    if (lock == nullptr) continue;
+    for (const auto& [inside, entry] : files) folder->RemoveFile(inside, entry.id);
+    folder->RemoveFile(kLockName, folder->Inspect(kLockName).id);
+    lock.reset();
+    parent.RemoveFolder(name, self.id);
+  }
+}
+
+TempFiles::Place TempFiles::Locate(const std::string& path) const {
+  Place place;
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (const PrivateDir& dir : privateDirs_) {
+    if (dir.path == directory) {
+      place.folder = dir.folder.get();
+      return place;
+    }
+  }
+  place.opened = platform::OpenFolder(directory);
+  place.folder = place.opened.get();
+  return place;
 }
 
 }  // namespace media

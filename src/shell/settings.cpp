@@ -12,7 +12,12 @@ void Game::ApplyMusicSetting() {
   SelectMusic(Window.MusicEnabled.Value == 0 ? engine::MusicTrack::Silence : engine::MusicTrack::Title);
 }
 
-void Game::OpenInstructions() { services_.shell.Open(Files.TempDir + engine::InstructionsFileName); }
+// A document this run did not write whole (someone else's in its place, or a piece of a failed write) is
+// not handed to the desktop: the button then does nothing.
+void Game::OpenInstructions() {
+  const std::string document = Files.TempDir + engine::InstructionsFileName;
+  if (Files.WrittenWhole(document)) services_.shell.Open(document);
+}
 
 int Game::OpenHomePage() { return services_.shell.Open(HomePageAddress()); }
 

@@ -1,0 +1,236 @@
+// Folders on a POSIX host: a descriptor opened with O_DIRECTORY | O_NOFOLLOW and the *at calls relative
+// to it, O_NOFOLLOW on every name, and flock for the locks.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/private_folder.h"
+
+namespace platform {
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now and tells whether the close succeeded (a late write error shows up here).
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+// A plain name inside the folder: never a path, never the folder itself or its parent.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+FileId IdOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+Entry EntryOf(const struct stat& info) {
+  Entry entry;
+  entry.kind = S_ISREG(info.st_mode)   ? Entry::Kind::RegularFile
+               : S_ISDIR(info.st_mode) ? Entry::Kind::Folder
+                                       : Entry::Kind::Other;
+  entry.id = IdOf(info);
+  entry.ownedByUser = info.st_uid == ::geteuid();
+  return entry;
+}
+
+std::optional<FileId> RegularFileId(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return IdOf(info);
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  off_t offset = 0;
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return true;
+}
+
+class PosixHeldFile : public HeldFile {
+ public:
+  PosixHeldFile(Descriptor file, FileId id) : file_(std::move(file)), id_(id) {}
+  FileId Id() const override { return id_; }
+
+ private:
+  Descriptor file_;
+  FileId id_;
+};
+
+// Writes into an opened file and closes the handle written through, keeping a copy of it open; the
+// outcome is whole only when the write and the close both went through.
+WriteOutcome WriteAndClose(Descriptor file, FileId id, std::span<const std::uint8_t> bytes) {
+  const bool written = WriteAll(file.Get(), bytes);
+  // Plain dup and F_SETFD: every host the game runs on, the browser's file system included, knows them.
+  Descriptor kept(::dup(file.Get()));
+  if (kept.Valid()) ::fcntl(kept.Get(), F_SETFD, FD_CLOEXEC);
+  const bool closed = file.Close();
+  if (!kept.Valid()) return {};
+  return {std::make_unique<PosixHeldFile>(std::move(kept), id), written && closed};
+}
+
+class PosixLock : public FileLock {
+ public:
+  explicit PosixLock(Descriptor file) : file_(std::move(file)) {}
+
+ private:
+  Descriptor file_;
+};
+
+class PosixFolder : public Folder {
+ public:
+  explicit PosixFolder(Descriptor handle) : handle_(std::move(handle)) {}
+
+  Entry Self() const override {
+    struct stat info {};
+    return ::fstat(handle_.Get(), &info) == 0 ? EntryOf(info) : Entry{};
+  }
+
+  Entry Inspect(std::string_view name) const override {
+    struct stat info {};
+    if (!IsPlainName(name)) return {};
+    if (::fstatat(handle_.Get(), std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return EntryOf(info);
+  }
+
+  std::vector<std::string> Names() const override {
+    std::vector<std::string> names;
+    // A handle of its own, so that reading the listing moves no position shared with handle_.
+    const int fd = ::openat(handle_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+      ::close(fd);
+      return names;
+    }
+    while (const dirent* item = ::readdir(listing)) {
+      const std::string_view name = item->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(listing);
+    return names;
+  }
+
+  bool OpensForReading(std::string_view name) const override {
+    // O_NONBLOCK keeps a named pipe at that name from holding the game up.
+    Descriptor file(OpenAt(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.Valid()) return false;
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    return file.Close();
+  }
+
+  WriteOutcome CreateFile(std::string_view name, std::span<const std::uint8_t> bytes) override {
+    Descriptor file(OpenAt(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+    if (!file.Valid()) return {};
+    const std::optional<FileId> id = RegularFileId(file.Get());
+    if (!id) return {};
+    WriteOutcome outcome = WriteAndClose(std::move(file), *id, bytes);
+    // A file that cannot be held is not left behind for no one to clear away.
+    if (outcome.file == nullptr) RemoveFile(name, *id);
+    return outcome;
+  }
+
+  WriteOutcome WriteOver(std::string_view name, FileId expected, std::span<const std::uint8_t> bytes) override {
+    Descriptor file(OpenAt(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.Valid() || RegularFileId(file.Get()) != expected) return {};
+    return WriteAndClose(std::move(file), expected, bytes);
+  }
+
+  bool RemoveFile(std::string_view name, FileId expected) override {
+    const Entry entry = Inspect(name);
+    if (entry.kind != Entry::Kind::RegularFile || entry.id != expected) return false;
+    return ::unlinkat(handle_.Get(), std::string(name).c_str(), 0) == 0;
+  }
+
+  std::unique_ptr<Folder> MakeFolder(std::string_view name) override {
+    if (!IsPlainName(name) || ::mkdirat(handle_.Get(), std::string(name).c_str(), 0700) != 0) return nullptr;
+    std::unique_ptr<Folder> made = OpenFolder(name);
+    if (made == nullptr) ::unlinkat(handle_.Get(), std::string(name).c_str(), AT_REMOVEDIR);
+    return made;
+  }
+
+  std::unique_ptr<Folder> OpenFolder(std::string_view name) const override {
+    Descriptor folder(OpenAt(name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK));
+    if (!folder.Valid()) return nullptr;
+    return std::make_unique<PosixFolder>(std::move(folder));
+  }
+
+  bool RemoveFolder(std::string_view name, FileId expected) override {
+    const Entry entry = Inspect(name);
+    if (entry.kind != Entry::Kind::Folder || entry.id != expected) return false;
+    return ::unlinkat(handle_.Get(), std::string(name).c_str(), AT_REMOVEDIR) == 0;
+  }
+
+  std::unique_ptr<FileLock> CreateLockedFile(std::string_view name) override {
+    Descriptor file(OpenAt(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+    if (!file.Valid()) return nullptr;
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+      ::unlinkat(handle_.Get(), std::string(name).c_str(), 0);
+      return nullptr;
+    }
+    return std::make_unique<PosixLock>(std::move(file));
+  }
+
+  std::unique_ptr<FileLock> TakeLock(std::string_view name) override {
+    Descriptor file(OpenAt(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.Valid()) return nullptr;
+    const std::optional<FileId> id = RegularFileId(file.Get());
+    if (!id || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+    // The lock counts only while the name still leads to the file that was locked.
+    const Entry now = Inspect(name);
+    if (now.kind != Entry::Kind::RegularFile || now.id != *id) return nullptr;
+    return std::make_unique<PosixLock>(std::move(file));
+  }
+
+ private:
+  int OpenAt(std::string_view name, int flags, mode_t mode = 0) const {
+    if (!IsPlainName(name)) {
+      errno = EINVAL;
+      return -1;
+    }
+    return ::openat(handle_.Get(), std::string(name).c_str(), flags | O_CLOEXEC, mode);
+  }
+
+  Descriptor handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<Folder> OpenFolder(const std::string& path) {
+  Descriptor folder(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (!folder.Valid()) return nullptr;
+  return std::make_unique<PosixFolder>(std::move(folder));
+}
+
+std::optional<FileId> IdOfPath(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return IdOf(info);
+}
+
+}  // namespace platform
