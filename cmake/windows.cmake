@@ -11,7 +11,8 @@ add_compile_definitions(SDL_MAIN_HANDLED WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _U
 # Nothing but system DLLs at run time: the C and C++ runtimes and winpthreads are linked in.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-set(BRIMMOCK_PLATFORM_LIBS SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32)
+set(BRIMMOCK_PLATFORM_LIBS
+    SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32 advapi32 ntdll)
 # The Linux desktop's own platform files: FluidSynth and SDL2_mixer sound, the desktop opener, POSIX calls.
 set(BRIMMOCK_PLATFORM_EXCLUDE
     "/(posix_[^/]*|fluid_sequencer|sdl_audio|sdl_shell_opener|sdl_host_services)\\.cpp$")

@@ -15,8 +15,10 @@
 #include "shell/window_settings.h"
 
 int main() {
+#ifdef SIGXFSZ
   // A file-size limit makes a write fail, which the game survives, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   // SDL starts before anything uses it and ends after everything made with it is gone.
   platform::SdlSession sdl;
   platform::SystemClock clock;
