@@ -2,7 +2,11 @@
 #include "support/media_helpers.h"
 
 #include <stdlib.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win_unicode.h"
+#else
 #include <unistd.h>
 #endif
 
@@ -29,9 +33,20 @@ ScratchDir::ScratchDir() {
 }
 
 namespace {
-// An empty value removes the variable on Windows.
-int setenv(const char* name, const char* value, int) { return ::_putenv_s(name, value); }
-int unsetenv(const char* name) { return ::_putenv_s(name, ""); }
+// Both copies of the environment: the C runtime's, which getenv reads, and Windows' own, which
+// GetEnvironmentVariableW reads. The values are UTF-8, as everywhere in the game; the C runtime passes
+// its copy on to Windows through the ANSI code page, so Windows' copy is set after it, whole. An empty
+// value removes the variable from the C runtime's copy.
+int setenv(const char* name, const char* value, int) {
+  const int answer = ::_putenv_s(name, value);
+  SetEnvironmentVariableW(platform::Widen(name).c_str(), platform::Widen(value).c_str());
+  return answer;
+}
+int unsetenv(const char* name) {
+  const int answer = ::_putenv_s(name, "");
+  SetEnvironmentVariableW(platform::Widen(name).c_str(), nullptr);
+  return answer;
+}
 }  // namespace
 #else
 ScratchDir::ScratchDir() {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -19,37 +20,13 @@
 #include "platform/win_shell_opener.h"
 #include "platform/win_unicode.h"
 #include "platform/win_wav_player.h"
+#include "windows/wide_scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A scratch folder in the temporary folder, by default with a blank and letters from outside every ANSI
-// code page in its name.
-class WideScratch {
- public:
-  explicit WideScratch(const wchar_t* name = L"brimmock test \u00e9\u0416\u6f22")
-      : path_(fs::temp_directory_path() / name) {
-    fs::remove_all(path_);
-    fs::create_directory(path_);
-  }
-  WideScratch(const WideScratch&) = delete;
-  WideScratch& operator=(const WideScratch&) = delete;
-  ~WideScratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-  std::string Utf8(const std::wstring& name) const { return *platform::Narrow((path_ / name).wstring()); }
-
- private:
-  fs::path path_;
-};
-
-void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using windows_test::WideScratch;
+using windows_test::WriteBytes;
 
 // Asks MCI directly what it knows of the alias "song": its answer and the text it returned.
 std::pair<MCIERROR, std::wstring> SongMode() {
@@ -169,7 +146,9 @@ TEST(WinShellOpener, AddressesAndTheDocumentReachTheShellsProgramsWhole) {
   EXPECT_EQ(lines[1], "mailto:mail@brimmock.example");
   // Wine's launcher hands the document on as a file:// address of the same path.
   EXPECT_TRUE(lines[2].starts_with("file:///")) << lines[2];
-  EXPECT_TRUE(lines[2].ends_with("/Temp/brimmock%20test%20%C3%A9%D0%96%E6%BC%A2/brimmock.txt")) << lines[2];
+  EXPECT_TRUE(
+      lines[2].ends_with("/Temp/brimmock%20test%20%C3%A9%D0%96%E6%BC%A2%20" + scratch.Number() + "/brimmock.txt"))
+      << lines[2];
 }
 
 TEST(ShellTarget, AddressesStayAndPathsBecomeWholeWidePaths) {
