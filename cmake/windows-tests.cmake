@@ -6,7 +6,7 @@ include(GoogleTest)
 
 set(tests "${PROJECT_SOURCE_DIR}/tests")
 file(GLOB windows_tests CONFIGURE_DEPENDS "${tests}/windows/*_test.cpp")
-# The platform layer's Windows files are tested through it.
+add_subdirectory(testkit)
 add_executable(brimmock_windows_tests
   ${windows_tests}
   "${tests}/turn_engine_test.cpp" "${tests}/combat_test.cpp" "${tests}/board_test.cpp"
@@ -14,12 +14,11 @@ add_executable(brimmock_windows_tests
   "${tests}/resources_test.cpp" "${tests}/game_test.cpp"
   "${tests}/support/engine_harness.cpp" "${tests}/support/game_harness.cpp" "${tests}/support/media_helpers.cpp")
 target_include_directories(brimmock_windows_tests PRIVATE "${tests}")
-target_link_libraries(brimmock_windows_tests PRIVATE brimmock_shell GTest::gtest GTest::gtest_main)
+target_link_libraries(brimmock_windows_tests PRIVATE brimmock_testkit GTest::gtest GTest::gtest_main)
 # A console program, so the results reach the terminal.
 set_target_properties(brimmock_windows_tests PROPERTIES WIN32_EXECUTABLE OFF)
 
 # Wine runs the test program; the cases are listed at test time, inside the Wine set-up of the run.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
 set_target_properties(brimmock_windows_tests PROPERTIES CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
 gtest_discover_tests(brimmock_windows_tests
   DISCOVERY_MODE PRE_TEST

@@ -121,6 +121,7 @@ TEST(TurnEngine, NoSecondAttackWhenTheFirstLeavesThePlayerBeaten) {
   h.StartFightWith(1, 1);
   h.form.PlayerLife.Tag = "5";
   h.Click(PowerKick);
+  h.random.Queue(0.0f);  // the power kick's damage
   h.RunPendingStep();
   h.RunPendingStep();
   h.RunPendingStep();
@@ -142,6 +143,7 @@ TEST(TurnEngine, RecoveryRightAfterRecoveryIsRefusedAndTheTurnComesStraightBack)
   EXPECT_EQ(h.form.ScoreNum.Caption, "...-5");
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "You Recovered 0 Hit Points!") << "the first move of a level recovers nothing";
+  h.random.Queue(0.0f);  // Morvane's attack
   for (int i = 0; i < 4; ++i) h.RunPendingStep();
   ASSERT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
   const std::string score = h.form.ScoreNum.Caption;
@@ -239,6 +241,7 @@ TEST(TurnEngine, SlowMessagesDoubleEveryDelayAndTheDecisionStepWaitsFourSeconds)
   h.StartFightWith(1, 1);
   h.form.MorvaneLife.Tag = "1";
   h.Click(Punch);
+  h.random.Queue(0.0f);  // the punch's damage
   EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
   h.RunPendingStep();
   h.RunPendingStep();
@@ -259,6 +262,7 @@ TEST(TurnEngine, ABarStillMovingWhenTheLevelIsDecidedRepeatsTheDecision) {
   EXPECT_EQ(h.Message(), "You Have DEFEATED Morvane!!!");
   h.flashes.clear();
   h.form.LifeBarTimer.SetEnabled(true);
+  h.random.Queue(0.0f);  // the bar's stop draws a side again
   h.loop.AdvanceBy(200);
   EXPECT_EQ(h.form.MorvaneLife.Width, 2);
   EXPECT_EQ(h.flashes.size(), 1u) << "the stopped bar starts the same decision once more";
