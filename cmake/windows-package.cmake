@@ -5,13 +5,15 @@ set(stage "${PROJECT_BINARY_DIR}/package/${package_name}")
 
 # Windows line ends, for every text viewer there.
 configure_file("${BRIMMOCK_WINDOWS_DIR}/README.txt.in" "${PROJECT_BINARY_DIR}/README.txt" @ONLY NEWLINE_STYLE CRLF)
+configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in" "${PROJECT_BINARY_DIR}/Brimmock-licence.txt" @ONLY
+               NEWLINE_STYLE CRLF)
 
 add_custom_target(windows-package
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${PROJECT_BINARY_DIR}/package"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${stage}/licenses"
   COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:brimmock>" "${stage}/brimmock.exe"
   COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/README.txt" "${stage}/README.txt"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/packaging/copyright" "${stage}/licenses/Brimmock.txt"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/Brimmock-licence.txt" "${stage}/licenses/Brimmock.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy_directory "${BRIMMOCK_WINDOWS_LIBS}/licenses" "${stage}/licenses"
   COMMAND "${CMAKE_COMMAND}" -E chdir "${PROJECT_BINARY_DIR}/package"
           "${CMAKE_COMMAND}" -E tar cf "${PROJECT_BINARY_DIR}/${package_name}-windows-x64.zip" --format=zip
