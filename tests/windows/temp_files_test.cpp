@@ -21,13 +21,15 @@
 #include "platform/resource_store.h"
 #include "platform/win_mci_sequencer.h"
 #include "support/media_helpers.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/virtual_time.h"
 #include "windows/wide_scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using media_test::Bytes;
-using media_test::ScopedEnv;
+using testkit::ScopedEnv;
 using windows_test::WideScratch;
 using windows_test::WriteBytes;
 
@@ -177,8 +179,8 @@ TEST_F(WindowsTempFiles, TheFolderOfARunThatDiedIsClearedAwayAndALiveOnesIsKept)
 TEST_F(WindowsTempFiles, TheMusicPlaysThroughMciFromThePrivateFolderOrRetries) {
   const ScopedEnv temp("TEMP", scratch.Utf8(L"writable")), tmp("TMP", std::nullopt);
   const platform::EmbeddedResourceStore resources;
-  platform::VirtualClock clock;
-  forms::EventLoop loop{clock};
+  testkit::VirtualClock clock;
+  testkit::VirtualLoop loop{clock};
   forms::Timer restart{"Timer3"};
   loop.AddTimer(restart);
   forms::CheckBox enabled{"MusicEnabled"};
