@@ -61,8 +61,8 @@ windows-deps:
 windows-package: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-package
 
-# The Windows suites and a smoke test of brimmock.exe, under Wine on a display of their own.
-test-windows: windows
+# The Windows suites, a smoke test of brimmock.exe and the installer, under Wine on a display of their own.
+test-windows: windows-package
 	./scripts/windows/with-wine $(CTEST) --test-dir $(WINDOWS_BUILD)
 
 clean:

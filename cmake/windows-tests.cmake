@@ -30,3 +30,9 @@ target_link_libraries(brimmock_windows_probe PRIVATE brimmock_platform)
 add_test(NAME windows.smoke
   COMMAND bash "${tests}/windows/smoke" "$<TARGET_FILE:brimmock>" "$<TARGET_FILE:brimmock_windows_probe>")
 set_tests_properties(windows.smoke PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
+
+# The installer that `make windows-package` made; `make test-windows` makes it first.
+add_test(NAME windows.installer
+  COMMAND bash "${tests}/windows/installer" "${PROJECT_BINARY_DIR}/brimmock-${BRIMMOCK_VERSION_TEXT}-setup.exe"
+          "$<TARGET_FILE:brimmock>")
+set_tests_properties(windows.installer PROPERTIES TIMEOUT 300 RUN_SERIAL ON)

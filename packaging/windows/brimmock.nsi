@@ -2,7 +2,8 @@
 ; folder, adds a Start menu entry and an entry in the list of installed programs, and writes an
 ; uninstaller that removes exactly what was installed. No administrator rights are asked for.
 ; makensis -DVERSION=1.00 -DVERSION_QUAD=1.0.0.0 -DSTAGE=DIR -DICON=FILE -DOUTFILE=FILE brimmock.nsi
-Unicode true
+; A 64-bit installer for the 64-bit game: it runs wherever the game does.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
@@ -66,5 +67,7 @@ Section "Uninstall"
   RMDir "$INSTDIR\licenses"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  ; The per-user programs folder, when installing made it and nothing else lives there.
+  RMDir "$LOCALAPPDATA\Programs"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
