@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
   forms::CloseForm(f);
   g.Click(f.ContinueGame);
   g.WaitForPlayersTurn();
-  f.PlayerLife.Tag = "1";
+  // The player's life falls through the match, so the bar shrinks as a player would see it.
+  g.game.Match.SetPlayerLife(1);
   g.Click(f.Action(engine::Move::Dodge));
   g.RunPendingStep();
   p.Snap("play-decided");
