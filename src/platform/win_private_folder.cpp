@@ -75,6 +75,27 @@ const SID* CurrentUser() {
   return reinterpret_cast<const SID*>(user.get());
 }
 
+// Permissions for the user alone, whatever the folder around allows; a folder's pass on to what is made
+// in it.
+class UserOnly {
+ public:
+  explicit UserOnly(bool folder) {
+    LPWSTR user = nullptr;
+    if (CurrentUser() == nullptr || !ConvertSidToStringSidW(const_cast<SID*>(CurrentUser()), &user)) return;
+    const std::wstring sddl = std::wstring(folder ? L"D:P(A;OICI;FA;;;" : L"D:P(A;;FA;;;") + user + L")";
+    LocalFree(user);
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor_, nullptr);
+  }
+  UserOnly(const UserOnly&) = delete;
+  UserOnly& operator=(const UserOnly&) = delete;
+  ~UserOnly() { LocalFree(descriptor_); }
+  bool Valid() const { return descriptor_ != nullptr; }
+  PSECURITY_DESCRIPTOR Get() const { return descriptor_; }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
 // Opens a name relative to the folder's handle, or creates it. No reparse point is ever followed: one at
 // the name is opened itself, so the caller sees it and leaves it alone.
 Handle OpenRelative(HANDLE folder, std::string_view name, ACCESS_MASK access, ULONG share, ULONG disposition,
@@ -224,9 +245,10 @@ class WinFolder : public Folder {
   }
 
   WriteOutcome CreateFile(std::string_view name, std::span<const std::uint8_t> bytes) override {
-    // The new file takes the private folder's user-only permissions; no one may delete or rename it
-    // while it is being written.
-    Handle file = Open(name, GENERIC_WRITE, FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE);
+    // No one may delete or rename the file while it is being written.
+    const UserOnly security(false);
+    if (!security.Valid()) return {};
+    Handle file = Open(name, GENERIC_WRITE, FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE, security.Get());
     if (!file.Valid()) return {};
     const std::optional<FileId> id = RegularFileId(file.Get());
     if (!id) return {};
@@ -246,17 +268,9 @@ class WinFolder : public Folder {
   }
 
   std::unique_ptr<Folder> MakeFolder(std::string_view name) override {
-    // Only the user may enter it, whatever the parent allows; its files inherit that.
-    PSECURITY_DESCRIPTOR security = nullptr;
-    LPWSTR user = nullptr;
-    if (CurrentUser() == nullptr || !ConvertSidToStringSidW(const_cast<SID*>(CurrentUser()), &user)) return nullptr;
-    const std::wstring sddl = L"D:P(A;OICI;FA;;;" + std::wstring(user) + L")";
-    LocalFree(user);
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &security, nullptr)) {
-      return nullptr;
-    }
-    Handle folder = Open(name, kFolderAccess, kShareAll, FILE_CREATE, FILE_DIRECTORY_FILE, security);
-    LocalFree(security);
+    const UserOnly security(true);
+    if (!security.Valid()) return nullptr;
+    Handle folder = Open(name, kFolderAccess, kShareAll, FILE_CREATE, FILE_DIRECTORY_FILE, security.Get());
     if (!folder.Valid()) return nullptr;
     return std::make_unique<WinFolder>(std::move(folder));
   }
@@ -277,7 +291,10 @@ class WinFolder : public Folder {
   }
 
   std::unique_ptr<FileLock> CreateLockedFile(std::string_view name) override {
-    Handle file = Open(name, GENERIC_READ | GENERIC_WRITE, kShareAll, FILE_CREATE, FILE_NON_DIRECTORY_FILE);
+    const UserOnly security(false);
+    if (!security.Valid()) return nullptr;
+    Handle file =
+        Open(name, GENERIC_READ | GENERIC_WRITE, kShareAll, FILE_CREATE, FILE_NON_DIRECTORY_FILE, security.Get());
     if (!file.Valid()) return nullptr;
     if (!RegularFileId(file.Get()) || !LockWhole(file.Get())) {
       MarkForRemoval(file.Get());
