@@ -28,7 +28,8 @@ gtest_discover_tests(brimmock_windows_tests
 add_executable(brimmock_windows_probe "${tests}/windows/probe.cpp")
 target_link_libraries(brimmock_windows_probe PRIVATE brimmock_platform)
 add_test(NAME windows.smoke
-  COMMAND bash "${tests}/windows/smoke" "$<TARGET_FILE:brimmock>" "$<TARGET_FILE:brimmock_windows_probe>")
+  COMMAND bash "${tests}/windows/smoke" "$<TARGET_FILE:brimmock>" "$<TARGET_FILE:brimmock_windows_probe>"
+          "${BRIMMOCK_HOME_PAGE}" "${BRIMMOCK_EMAIL}")
 set_tests_properties(windows.smoke PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
 
 # The installer that `make windows-package` made; `make test-windows` makes it first.
