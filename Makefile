@@ -9,6 +9,7 @@ CTEST = ctest --output-on-failure -j2 --timeout 600
 FORMAT_DIRS = src tests bench tools testkit
 
 .PHONY: run test build sanitize-build deps bench package format-check clean
+.PHONY: windows windows-deps windows-package test-windows
 
 # Only the program: the compiler and the runtime libraries are all it needs.
 run: deps
@@ -44,5 +45,25 @@ bench: build
 package: build
 	cmake --build $(BUILD) --target package
 
+# Windows: brimmock.exe cross-built with mingw-w64 on libraries built once into ~/.cache/brimmock.
+WINDOWS_BUILD ?= build-windows
+
+windows: windows-deps
+	libs=$$(./scripts/windows/libs) && \
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRIMMOCK_WERROR=ON -DBRIMMOCK_WINDOWS_LIBS="$$libs" $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)
+
+windows-deps:
+	./scripts/install-deps windows
+
+# $(WINDOWS_BUILD)/brimmock-<version>-windows-x64.zip and brimmock-<version>-setup.exe.
+windows-package: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-package
+
+# The Windows suites, a smoke test of brimmock.exe and the installer, under Wine on a display of their own.
+test-windows: windows-package
+	./scripts/windows/with-wine $(CTEST) --test-dir $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

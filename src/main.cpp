@@ -9,13 +9,11 @@
 #include "forms/window_host.h"
 #include "platform/clock.h"
 #include "platform/exit_signals.h"
-#include "platform/fluid_sequencer.h"
+#include "platform/host_services.h"
 #include "platform/lost_display.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
-#include "platform/sdl_audio.h"
 #include "platform/sdl_session.h"
-#include "platform/sdl_shell_opener.h"
 #include "shell/game.h"
 #include "shell/window_settings.h"
 
@@ -43,11 +41,8 @@ int Play(platform::ExitSignals& signals) {
   platform::MersenneRandom random;
   platform::EmbeddedResourceStore resources;
   // Sound opens apart from the window: without a sound device the game plays on silently.
-  platform::SdlAudio audio;
-  platform::SdlWavPlayer wavPlayer(audio);
-  platform::FluidSequencer sequencer(audio);
-  platform::SdlShellOpener shellOpener;
-  shell::Game game(loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener});
+  platform::HostServices system;
+  shell::Game game(loop, shell::Services{random, resources, system.Cues(), system.Sequencer(), system.Shell()});
   liveGame = &game;
   struct Forget {
     ~Forget() { liveGame = nullptr; }

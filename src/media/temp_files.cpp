@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <random>
 #include <string_view>
 
@@ -26,7 +25,9 @@ constexpr std::size_t kDirSuffixLength = 6;
 constexpr int kDirNameTries = 100;
 
 std::string WithSeparator(std::string directory) {
-  if (directory.back() != '/') directory += '/';
+  if (platform::kFolderSeparators.find(directory.back()) == std::string_view::npos) {
+    directory += platform::kFolderSeparator;
+  }
   return directory;
 }
 
@@ -53,10 +54,7 @@ TempFiles::~TempFiles() { RemovePrivateDirs(); }
 
 std::string TempFiles::FindTempDir() {
   std::vector<std::string> candidates;
-  for (const char* variable : {"TEMP", "TMP", "TMPDIR"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') candidates.push_back(WithSeparator(value));
-  }
+  for (const std::string& folder : platform::TempFolderCandidates()) candidates.push_back(WithSeparator(folder));
   if (!lastResort_.empty()) candidates.push_back(WithSeparator(lastResort_));
 
   for (const std::string& candidate : candidates) {
@@ -86,7 +84,7 @@ bool TempFiles::MakePrivateDir(std::unique_ptr<platform::Folder> parent, const s
       parent->RemoveFolder(name, folder->Self().id);
       return false;
     }
-    privateDirs_.push_back({parentPath + name + "/", name, std::move(parent), std::move(folder), std::move(lock)});
+    privateDirs_.push_back({parentPath + name + platform::kFolderSeparator, name, std::move(parent), std::move(folder), std::move(lock)});
     return true;
   }
   return false;
@@ -196,7 +194,7 @@ void TempFiles::RemoveStaleDirs(platform::Folder& parent) const {
 
 TempFiles::Place TempFiles::Locate(const std::string& path) const {
   Place place;
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(platform::kFolderSeparators);
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   place.name = slash == std::string::npos ? path : path.substr(slash + 1);
   for (const PrivateDir& dir : privateDirs_) {

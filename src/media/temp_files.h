@@ -22,7 +22,8 @@ namespace media {
 class TempFiles {
  public:
   // lastResort is the candidate tried after the environment's; tests point it elsewhere.
-  explicit TempFiles(const platform::ResourceStore& resources, std::string lastResort = "/tmp/")
+  explicit TempFiles(const platform::ResourceStore& resources,
+                     std::string lastResort = std::string(platform::kLastResortFolder))
       : resources_(resources), lastResort_(std::move(lastResort)) {}
   TempFiles(const TempFiles&) = delete;
   TempFiles& operator=(const TempFiles&) = delete;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/private_folder.h"
@@ -225,6 +226,15 @@ std::unique_ptr<Folder> OpenFolder(const std::string& path) {
   Descriptor folder(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
   if (!folder.Valid()) return nullptr;
   return std::make_unique<PosixFolder>(std::move(folder));
+}
+
+std::vector<std::string> TempFolderCandidates() {
+  std::vector<std::string> candidates;
+  for (const char* variable : {"TEMP", "TMP", "TMPDIR"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') candidates.emplace_back(value);
+  }
+  return candidates;
 }
 
 std::optional<FileId> IdOfPath(const std::string& path) {

@@ -85,6 +85,22 @@ class Folder {
   virtual std::unique_ptr<FileLock> TakeLock(std::string_view name) = 0;
 };
 
+// How the host writes paths: the separator it puts between folders, every character that separates them,
+// and the folder the game tries last for its temporary files.
+#ifdef _WIN32
+inline constexpr char kFolderSeparator = '\\';
+inline constexpr std::string_view kFolderSeparators = "\\/";
+inline constexpr std::string_view kLastResortFolder = "C:\\";
+#else
+inline constexpr char kFolderSeparator = '/';
+inline constexpr std::string_view kFolderSeparators = "/";
+inline constexpr std::string_view kLastResortFolder = "/tmp/";
+#endif
+
+// The environment's temporary folders that are set, in the order the game tries them: TEMP and TMP, and
+// on POSIX hosts TMPDIR after them.
+std::vector<std::string> TempFolderCandidates();
+
 // Opens a folder by the path the user gave, links on the way included ("" is the current folder);
 // nullptr when there is no folder there.
 std::unique_ptr<Folder> OpenFolder(const std::string& path);

@@ -13,6 +13,8 @@ constexpr int kBufferFrames = 1024;
 
 }  // namespace
 
+void SdlDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
 SdlAudio::SdlAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   subsystem_ = true;

@@ -2,7 +2,6 @@
 #include "platform/sdl_handles.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 namespace platform {
@@ -11,7 +10,7 @@ void SdlDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surfac
 void SdlDeleter::operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
 void SdlDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 void SdlDeleter::operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-void SdlDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 void SdlDeleter::operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+// The sound chunk's deleter lives with the SDL2_mixer sound (sdl_audio.cpp), which only some platforms use.
 
 }  // namespace platform

@@ -1,9 +1,6 @@
 // A resource store filled by the test, and writing and reading files for the media tests.
 #include "support/media_helpers.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>

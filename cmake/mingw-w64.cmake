@@ -1,0 +1,21 @@
+# CMake toolchain for 64-bit Windows with Debian's mingw-w64 (the posix-threads compilers, for std::thread).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(BRIMMOCK_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${BRIMMOCK_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${BRIMMOCK_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${BRIMMOCK_MINGW}-windres)
+set(CMAKE_AR /usr/bin/${BRIMMOCK_MINGW}-ar)
+set(CMAKE_RANLIB /usr/bin/${BRIMMOCK_MINGW}-ranlib)
+
+# The cross-built libraries (scripts/windows/libs prints their folder): -DBRIMMOCK_WINDOWS_LIBS= or the
+# environment variable of the same name.
+if(NOT BRIMMOCK_WINDOWS_LIBS)
+  set(BRIMMOCK_WINDOWS_LIBS "$ENV{BRIMMOCK_WINDOWS_LIBS}")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BRIMMOCK_WINDOWS_LIBS)
+set(CMAKE_FIND_ROOT_PATH /usr/${BRIMMOCK_MINGW} ${BRIMMOCK_WINDOWS_LIBS})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
