@@ -84,7 +84,8 @@ bool TempFiles::MakePrivateDir(std::unique_ptr<platform::Folder> parent, const s
       parent->RemoveFolder(name, folder->Self().id);
       return false;
     }
-    privateDirs_.push_back({parentPath + name + platform::kFolderSeparator, name, std::move(parent), std::move(folder), std::move(lock)});
+    privateDirs_.push_back(
+        {parentPath + name + platform::kFolderSeparator, name, std::move(parent), std::move(folder), std::move(lock)});
     return true;
   }
   return false;
