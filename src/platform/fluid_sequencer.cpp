@@ -104,6 +104,9 @@ FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& 
   fluid_settings_setstr(impl_->settings.get(), "player.timing-source", "sample");
   // Leaves the headroom that a sound cue needs: the mixer adds a cue to the loudest bar without clipping.
   fluid_settings_setnum(impl_->settings.get(), "synth.gain", 0.3);
+  // Only the instruments a piece uses are read from the soundfont, when its program changes select
+  // them: the start does not wait for the whole font, and memory holds only what plays.
+  fluid_settings_setint(impl_->settings.get(), "synth.dynamic-sample-loading", 1);
   impl_->synth.reset(new_fluid_synth(impl_->settings.get()));
   if (!impl_->synth) return;
 
