@@ -124,14 +124,8 @@ TEST_F(Exits, EveryCloseEndsWithStatusZeroAndNoFiles) {
     ASSERT_NE(window, 0u) << name << ": no window";
     if (run % 3 == 2) {
       ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
-      // The window takes the title's size a moment before the menu shows: a click in that moment finds
-      // no button, and is made again.
-      bool fighting = false;
-      for (int attempt = 0; attempt < 5 && !fighting; ++attempt) {
-        Click(window, 210, 230);
-        fighting = WaitForSize(window, kPlay, 2s);
-      }
-      ASSERT_TRUE(fighting) << name;
+      Click(window, 210, 230);
+      ASSERT_TRUE(WaitForSize(window, kPlay)) << name;
       std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 1500));
       ASSERT_TRUE(AskToClose(x_.get(), window));
       ASSERT_TRUE(WaitForSize(window, kTitle, 3s)) << name << ": not back at the title";
