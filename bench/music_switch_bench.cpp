@@ -133,7 +133,7 @@ int main() {
   platform::SdlAudio audio;
   platform::FluidSequencer sequencer(audio);
   const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - audioStart).count();
-  if (!audio.IsOpen()) {
+  if (!audio.HasDevice()) {
     std::printf("no sound device: nothing to measure\n");
     return 1;
   }

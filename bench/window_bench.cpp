@@ -146,6 +146,9 @@ int main() {
 
   bench::TableRow("start to title menu (median of 5)", Median(gameStarts), "bare SDL window, one frame",
                   Median(floorStarts), "ms", 0);
+  // The loading tick comes 100 ms after the window opened by design; what is left is the start's own cost.
+  bench::TableRow("start to title menu less the 100 ms loading tick", Median(gameStarts) - 100,
+                  "bare SDL window, one frame", Median(floorStarts), "ms", 0);
   bench::TableRow("VmRSS at the title menu, music on", titleMb, "bare SDL window", windowMb, "MB");
   bench::TableRow("VmRSS at the title menu, music on", titleMb, "bare SDL2_mixer MIDI player", midiMb, "MB");
   bench::TableRow("VmRSS in play, music on", playMb, "bare SDL window", windowMb, "MB");

@@ -8,8 +8,10 @@
 #include "forms/event_loop.h"
 #include "forms/window_host.h"
 #include "platform/clock.h"
+#include "platform/diagnostic_log.h"
 #include "platform/exit_signals.h"
 #include "platform/host_services.h"
+#include "platform/library_logs.h"
 #include "platform/lost_display.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
@@ -61,7 +63,10 @@ int Play(platform::ExitSignals& signals) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Silent unless asked: BRIMMOCK_LOG=1 or --verbose says what the program uses and what it misses.
+  platform::DiagnosticLog::Enable(platform::DiagnosticLog::Requested(argc, argv));
+  platform::RouteLibraryLogsIntoDiagnosticLog();
   platform::ExitSignals signals;
   std::atexit(CleanUpLiveGame);
   std::set_terminate(CleanUpAndAbort);

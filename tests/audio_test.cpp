@@ -104,7 +104,7 @@ std::size_t CountFrames(const std::vector<std::int16_t>& samples, std::int16_t a
 }
 
 TEST_F(DiskAudioFixture, ACueFromMemoryPlaysWholeAndANewCueCutsOffTheOnePlaying) {
-  ASSERT_TRUE(audio->IsOpen());
+  ASSERT_TRUE(audio->HasDevice());
   const std::vector<std::uint8_t> shortCue = SquareWav(kRate / 10, 4000);  // 0.1 s
   const std::vector<std::uint8_t> longCue = SquareWav(kRate / 2, 8000);    // 0.5 s
   {
@@ -131,7 +131,7 @@ TEST_F(DiskAudioFixture, ACueFromMemoryPlaysWholeAndANewCueCutsOffTheOnePlaying)
 }
 
 TEST_F(DiskAudioFixture, AMidiFileSoundsThroughFluidSynthAndStopsAtClose) {
-  ASSERT_TRUE(audio->IsOpen());
+  ASSERT_TRUE(audio->HasDevice());
   ASSERT_TRUE(std::filesystem::exists(kSoundFont)) << "the timgm6mb-soundfont package is missing";
   const std::string song = scratch / "a chord with blanks.mid";
   const std::vector<std::uint8_t> midi = ChordMidi();
@@ -159,6 +159,93 @@ TEST_F(DiskAudioFixture, AMidiFileSoundsThroughFluidSynthAndStopsAtClose) {
   EXPECT_GT(left.end() - afterClose, kRate / 20) << "the device played on after the close";
 }
 
+// The device's rest decision on a clock of the test's own, in milliseconds.
+TEST(AudioRest, TheDeviceRestsOnceQuietForTheGivenTimeAndTheNextSoundMustWakeIt) {
+  platform::AudioRest rest(1000, 0);
+  EXPECT_TRUE(rest.Awake());
+  EXPECT_EQ(rest.RestsAt(), 1000) << "a device that never sounded rests too";
+  EXPECT_FALSE(rest.CueStarts(200, 300)) << "awake: nothing to wake";
+  EXPECT_EQ(rest.RestsAt(), 1500) << "quiet counts from the cue's end";
+  EXPECT_FALSE(rest.RestIfDue(1499));
+  EXPECT_TRUE(rest.RestIfDue(1500));
+  EXPECT_FALSE(rest.Awake());
+  EXPECT_EQ(rest.RestsAt(), std::nullopt);
+  EXPECT_FALSE(rest.RestIfDue(99999)) << "a resting device rests only once";
+  EXPECT_TRUE(rest.CueStarts(5000, 100)) << "the next cue wakes it before it plays";
+  EXPECT_TRUE(rest.Awake());
+  EXPECT_EQ(rest.RestsAt(), 6100);
+  // A new cue cuts off the long one before it: the quiet counts from the short one's end.
+  EXPECT_FALSE(rest.CueStarts(5050, 4000));
+  EXPECT_FALSE(rest.CueStarts(5100, 50));
+  EXPECT_EQ(rest.RestsAt(), 6150);
+}
+
+TEST(AudioRest, MusicHoldsTheDeviceAwakeFromItsStartToItsStop) {
+  platform::AudioRest rest(1000, 0);
+  ASSERT_TRUE(rest.RestIfDue(1000));
+  EXPECT_TRUE(rest.MusicStarts(3000)) << "the music wakes a resting device";
+  EXPECT_EQ(rest.RestsAt(), std::nullopt);
+  EXPECT_FALSE(rest.RestIfDue(500000)) << "no rest while the music plays, however long";
+  EXPECT_FALSE(rest.CueStarts(8000, 2500));
+  rest.MusicStops(9000);
+  EXPECT_EQ(rest.RestsAt(), 11500) << "the cue still sounding when the music stopped counts";
+  rest.MusicStops(12000);
+  EXPECT_EQ(rest.RestsAt(), 11500) << "a second stop changes nothing";
+  EXPECT_FALSE(rest.MusicStarts(11000));
+  rest.MusicStops(11200);
+  EXPECT_EQ(rest.RestsAt(), 12200);
+}
+
+// A device left without a sound closes; the next cue or piece opens it again and starts at its first
+// sample. The disk driver starts its file afresh at each opening, so the file holds what came after it.
+TEST_F(DiskAudioFixture, AfterARestACueAndAPieceStartWholeOutOfSilence) {
+  using namespace std::chrono_literals;
+  audio.reset();
+  audio = std::make_unique<platform::SdlAudio>(100ms);
+  ASSERT_TRUE(audio->HasDevice());
+  const auto rests = [&] {
+    for (int i = 0; i < 100 && audio->Awake(); ++i) Sleep(20);
+    return !audio->Awake();
+  };
+  const std::vector<std::uint8_t> cue = SquareWav(kRate / 10, 8000);
+  {
+    platform::SdlWavPlayer player(*audio);
+    player.Play(SquareWav(kRate / 10, 4000));
+    Sleep(50);
+    EXPECT_TRUE(audio->Awake()) << "no rest while the cue sounds";
+    ASSERT_TRUE(rests()) << "the device never rested";
+    player.Play(cue);
+    EXPECT_TRUE(audio->Awake());
+    Sleep(300);
+  }
+  std::vector<std::int16_t> left = CloseAndReadLeft();
+  EXPECT_EQ(CountFrames(left, 8000), static_cast<std::size_t>(kRate) / 10) << "the cue after the rest, whole";
+  EXPECT_EQ(CountFrames(left, 4000), 0u) << "the file began again at the waking";
+  const auto first = std::ranges::find_if(left, [](std::int16_t s) { return s != 0; });
+  ASSERT_NE(first, left.end());
+  EXPECT_EQ(*first, 8000) << "the cue's first sample comes first, out of silence";
+
+  audio = std::make_unique<platform::SdlAudio>(100ms);
+  const std::string song = scratch / "chord.mid";
+  media_test::WriteFile(song, ChordMidi());
+  {
+    platform::FluidSequencer sequencer(*audio, {kSoundFont});
+    ASSERT_TRUE(rests());
+    ASSERT_EQ(sequencer.SendCommand("open \"" + song + "\" type sequencer alias song"), 0);
+    EXPECT_FALSE(audio->Awake()) << "opening a piece makes no sound";
+    ASSERT_EQ(sequencer.SendCommand("play song"), 0);
+    EXPECT_TRUE(audio->Awake());
+    Sleep(400);
+    EXPECT_TRUE(audio->Awake()) << "the music holds the device awake";
+    ASSERT_EQ(sequencer.SendCommand("close song"), 0);
+    EXPECT_TRUE(rests()) << "the device rests again once the music stopped";
+  }
+  left = CloseAndReadLeft();
+  const auto onset = std::ranges::find_if(left, [](std::int16_t s) { return std::abs(s) > 300; });
+  ASSERT_NE(onset, left.end()) << "the chord sounds";
+  EXPECT_LT(onset - left.begin(), 2 * 1024) << "the chord starts within the first two buffers after waking";
+}
+
 // The sequencer's answers, on the silent dummy driver.
 struct SequencerErrors : ::testing::Test {
   ScratchDir scratch;
@@ -177,7 +264,7 @@ TEST_F(SequencerErrors, EachCommandIsAnsweredWithZeroOrItsErrorNumber) {
   std::filesystem::create_directory(scratch / "folder.mid");
 
   platform::SdlAudio audio;
-  ASSERT_TRUE(audio.IsOpen());
+  ASSERT_TRUE(audio.HasDevice());
   Seq sequencer(audio, {kSoundFont});
   struct Case {
     std::string command;
@@ -215,7 +302,7 @@ TEST_F(SequencerErrors, WithoutASoundFontEveryOpenFailsAndTheGameGoesOn) {
   media_test::WriteFile(song, ChordMidi());
   media_test::WriteFile(scratch / "fake.sf2", media_test::Bytes("RIFF....sfbk but nothing else"));
   platform::SdlAudio audio;
-  ASSERT_TRUE(audio.IsOpen());
+  ASSERT_TRUE(audio.HasDevice());
   platform::FluidSequencer sequencer(audio, {scratch / "absent.sf2", scratch / "fake.sf2", scratch.Path()});
   EXPECT_EQ(sequencer.SendCommand(OpenCommand(song)), platform::FluidSequencer::kNoSoundFont);
   EXPECT_EQ(sequencer.SendCommand("play song"), platform::FluidSequencer::kNotOpen);
@@ -234,7 +321,7 @@ TEST_F(SequencerErrors, WithoutASoundDeviceEverythingIsSilentAndAnswered) {
   const std::string song = scratch / "good.mid";
   media_test::WriteFile(song, ChordMidi());
   platform::SdlAudio audio;
-  EXPECT_FALSE(audio.IsOpen());
+  EXPECT_FALSE(audio.HasDevice());
   platform::SdlWavPlayer player(audio);
   player.Play(SquareWav(100, 1000));
   platform::FluidSequencer sequencer(audio, {kSoundFont});

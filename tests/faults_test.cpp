@@ -96,7 +96,7 @@ struct RealSoundGame {
 TEST(Faults, NoSoundDeviceTheGamePlaysOnSilently) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   RealSoundGame g;
-  EXPECT_FALSE(g.audio.IsOpen());
+  EXPECT_FALSE(g.audio.HasDevice());
   g.StartProgram();
   EXPECT_EQ(g.game.Music.MusicOpen, 0);
   EXPECT_TRUE(g.game.Window.MusicTimer.Enabled()) << "the music will be tried again in a minute";

@@ -9,6 +9,7 @@
 #include "engine/main_form.h"
 #include "forms/fonts.h"
 #include "forms/renderer.h"
+#include "platform/embedded_files.h"
 #include "shell/main_window.h"
 #include "shell/window_settings.h"
 
@@ -355,6 +356,31 @@ TEST_F(DesignedWindow, LargerWindowsShowPicturesFromTheirLargerSources) {
   const forms::ImageData smoothed = Draw(3);
   const std::set<std::uint32_t> edge = RowColours(smoothed, 235 * 3, 30, 10 * 3);
   EXPECT_GT(edge.size(), 2u) << "grey between black and white";
+}
+
+// The built-in pictures keep their larger renderings encoded until a larger window draws them; drawn,
+// they are those renderings pixel for pixel, not the small picture smoothed up.
+TEST_F(DesignedWindow, TheBuiltInPicturesLargerRenderingsAreDecodedWhenDrawn) {
+  f.Picture = shell::LoadDesignPicture("title");
+  ASSERT_EQ(f.Picture->Larger.size(), 2u);
+  f.LinksBox.Visible = false;
+  for (forms::Widget* w : std::initializer_list<forms::Widget*>{&f.StartNewGame, &f.ContinueGame, &f.InstructionsButton,
+                                                                &f.ExitGame, &f.MusicEnabled, &f.SoundEnabled,
+                                                                &f.FastMessage, &f.SettingsCaption, &f.VersionCaption})
+    w->Visible = false;
+  for (int s : {2, 3}) {
+    const forms::Picture rendering =
+        forms::LoadPicture(platform::FindEmbeddedFile("pictures/" + std::to_string(s) + "x/title.jpg"));
+    ASSERT_TRUE(rendering) << s << "x";
+    const forms::ImageData drawn = Draw(s);
+    int differing = 0;
+    for (int y = 0; y < 300 * s; y += 7) {
+      for (int x = 0; x < 480 * s; x += 5) {
+        differing += At(drawn, x, y) != rendering->Pixels[static_cast<std::size_t>(y) * rendering->Width + x];
+      }
+    }
+    EXPECT_EQ(differing, 0) << s << "x";
+  }
 }
 
 TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {

@@ -35,9 +35,30 @@ Picture WithLargerSources(const Picture& picture, const std::vector<Picture>& la
   for (const Picture& source : larger) {
     if (!source || source->Width % picture->Width != 0) continue;
     const int factor = source->Width / picture->Width;
-    if (factor > 1 && source->Height == picture->Height * factor) combined->Larger.push_back(source);
+    if (factor > 1 && source->Height == picture->Height * factor) combined->Larger.emplace_back(factor, source);
   }
   return combined;
+}
+
+Picture WithEncodedLargerSources(const Picture& picture,
+                                 const std::vector<std::pair<int, std::span<const std::uint8_t>>>& larger) {
+  if (!picture || picture->Width <= 0 || picture->Height <= 0) return picture;
+  auto combined = std::make_shared<ImageData>(*picture);
+  for (const auto& [factor, encoded] : larger) {
+    if (factor > 1 && !encoded.empty()) combined->Larger.emplace_back(factor, encoded);
+  }
+  return combined;
+}
+
+const ImageData* LargerSource::Get(const ImageData& base) const {
+  if (!tried_) {
+    tried_ = true;
+    decoded_ = LoadPicture(encoded_);
+  }
+  if (!decoded_ || decoded_->Width != base.Width * factor_ || decoded_->Height != base.Height * factor_) {
+    return nullptr;
+  }
+  return decoded_.get();
 }
 
 }  // namespace forms

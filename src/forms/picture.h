@@ -4,25 +4,49 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace forms {
+
+struct ImageData;
+using Picture = std::shared_ptr<const ImageData>;
+
+// The same picture drawn at a whole multiple of its size, for larger windows: decoded already, or kept
+// encoded until a window of that size first shows it, so a window that never grows never pays for it.
+class LargerSource {
+ public:
+  LargerSource(int factor, Picture decoded) : factor_(factor), decoded_(std::move(decoded)), tried_(true) {}
+  LargerSource(int factor, std::span<const std::uint8_t> encoded) : factor_(factor), encoded_(encoded) {}
+
+  int Factor() const { return factor_; }
+  // The pixels, decoded at the first call (on the thread that draws); nullptr when the bytes are no
+  // picture of exactly Factor() times the size of `base`.
+  const ImageData* Get(const ImageData& base) const;
+
+ private:
+  int factor_;
+  std::span<const std::uint8_t> encoded_;  // the program's own embedded bytes, alive for the whole run
+  mutable Picture decoded_;
+  mutable bool tried_ = false;
+};
 
 struct ImageData {
   int Width = 0;
   int Height = 0;
   std::vector<std::uint32_t> Pixels;  // row by row, 0x00RRGGBB
-  // The same picture drawn at a whole multiple of its size, for larger windows; the renderer takes the
-  // one that fits its scale and smooths the largest up or down for any other.
-  std::vector<std::shared_ptr<const ImageData>> Larger;
+  // Larger renderings of the picture; the renderer takes the one that fits its scale and smooths the
+  // largest up or down for any other.
+  std::vector<LargerSource> Larger;
 };
-
-using Picture = std::shared_ptr<const ImageData>;
 
 // Decodes a JPEG (or any format the image library reads); nullptr when the bytes are no picture.
 Picture LoadPicture(std::span<const std::uint8_t> encoded);
 // The picture with larger sources of itself beside it; a source that is no whole multiple of its size,
 // or none at all, is left out.
 Picture WithLargerSources(const Picture& picture, const std::vector<Picture>& larger);
+// The picture with encoded larger sources, each named with its factor and decoded when first drawn.
+Picture WithEncodedLargerSources(const Picture& picture,
+                                 const std::vector<std::pair<int, std::span<const std::uint8_t>>>& larger);
 
 }  // namespace forms

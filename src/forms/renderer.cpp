@@ -50,10 +50,17 @@ SurfacePtr WrapPicture(const ImageData& image) {
 SurfacePtr PictureAtScale(const ImageData& image, int scale) {
   if (scale == 1) return WrapPicture(image);
   const ImageData* best = &image;
-  for (const auto& larger : image.Larger) {
-    if (!larger) continue;
-    if (larger->Width == image.Width * scale && larger->Height == image.Height * scale) return WrapPicture(*larger);
-    if (larger->Width > best->Width) best = larger.get();
+  for (const LargerSource& larger : image.Larger) {
+    if (larger.Factor() != scale) continue;
+    if (const ImageData* exact = larger.Get(image)) return WrapPicture(*exact);
+  }
+  // Only the largest source is decoded for a scale that has none of its own.
+  const LargerSource* largest = nullptr;
+  for (const LargerSource& larger : image.Larger) {
+    if (!largest || larger.Factor() > largest->Factor()) largest = &larger;
+  }
+  if (largest) {
+    if (const ImageData* found = largest->Get(image)) best = found;
   }
   SurfacePtr source = WrapPicture(*best);
   SurfacePtr scaled(

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/diagnostic_log.h"
+
 namespace media {
 namespace {
 
@@ -40,10 +42,18 @@ void Music::ControlMusic(const std::string& text) {
   if (MusicOpen == 1) ControlMusic("OFF");
   // Only a piece this run wrote whole is played. Anything else at that name (a stale or foreign file, or
   // what a failed write left) stays silent, as a file the sequencer cannot open does.
-  if (!files_.WrittenWhole(text)) return;
-  // The answer to "open" is not needed: when it failed, "play" fails too.
-  sequencer_.SendCommand("open \"" + text + "\" type sequencer alias song");
-  if (sequencer_.SendCommand("play song") == 0) MusicOpen = 1;
+  if (!files_.WrittenWhole(text)) {
+    platform::Diagnose("music: silent, ", text, " is not a file this run wrote whole");
+    return;
+  }
+  // The answer to "open" decides nothing: when it failed, "play" fails too.
+  const int opened = sequencer_.SendCommand("open \"" + text + "\" type sequencer alias song");
+  const int played = sequencer_.SendCommand("play song");
+  if (played == 0) {
+    MusicOpen = 1;
+  } else {
+    platform::Diagnose("music: silent, the sequencer answered ", opened, " to open and ", played, " to play");
+  }
 }
 
 void Music::RestartMusic() {

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string_view>
+
+#include "platform/diagnostic_log.h"
 
 namespace media {
 namespace {
@@ -59,15 +63,25 @@ std::string TempFiles::FindTempDir() {
 
   for (const std::string& candidate : candidates) {
     std::unique_ptr<platform::Folder> parent = platform::OpenFolder(candidate);
-    if (parent == nullptr || !MakePrivateDir(std::move(parent), candidate)) continue;
+    if (parent == nullptr) {
+      platform::Diagnose("temporary folder: ", candidate, " cannot be opened as a folder (", std::strerror(errno), ")");
+      continue;
+    }
+    if (!MakePrivateDir(std::move(parent), candidate)) {
+      platform::Diagnose("temporary folder: no private folder can be made in ", candidate);
+      continue;
+    }
     PrivateDir& dir = privateDirs_.back();
     if (CanWriteDir(dir.path) != 0) {
       RemoveStaleDirs(*dir.parent);
+      platform::Diagnose("temporary folder: ", dir.path);
       return dir.path;
     }
+    platform::Diagnose("temporary folder: a file cannot be written in ", dir.path);
     RemoveIfDone(dir);
     privateDirs_.pop_back();
   }
+  platform::Diagnose("temporary folder: none of the candidates can be written; the files go to the current folder");
   return "";
 }
 
@@ -117,12 +131,26 @@ void TempFiles::WriteResourceFile(const std::string& path, std::int16_t number) 
     // The name is taken: write over it in place, never shortening it, but only when it is a regular
     // file that this run created.
     const Entry existing = place.folder->Inspect(place.name);
-    if (existing.kind != Entry::Kind::RegularFile || !ownFiles_.contains(existing.id)) return;
+    if (existing.kind == Entry::Kind::Missing) {
+      platform::Diagnose("file: ", path, " cannot be created (", std::strerror(outcome.error), ")");
+      return;
+    }
+    if (existing.kind != Entry::Kind::RegularFile || !ownFiles_.contains(existing.id)) {
+      platform::Diagnose("file: ", path, " is in the way and not this run's own: left alone, not written");
+      return;
+    }
     outcome = place.folder->WriteOver(place.name, existing.id, bytes);
-    if (outcome.file == nullptr) return;
+    if (outcome.file == nullptr) {
+      platform::Diagnose("file: ", path, " cannot be written over (", std::strerror(outcome.error), ")");
+      return;
+    }
   }
   const platform::FileId id = outcome.file->Id();
   ownFiles_[id] = {std::move(outcome.file), outcome.whole};
+  if (!outcome.whole) {
+    platform::Diagnose("file: the write of ", path, " failed part way (", std::strerror(outcome.error),
+                       "): the piece is removed");
+  }
   // A piece of the resource is no use to anyone: the file goes, and counts as missing.
   if (!outcome.whole && place.folder->RemoveFile(place.name, id)) ownFiles_.erase(id);
 }

@@ -2,7 +2,6 @@
 // FluidSynth MIDI player per opened piece, timed by the samples rendered so no extra thread runs.
 #include "platform/fluid_sequencer.h"
 
-#include <SDL_mixer.h>
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <sys/stat.h>
@@ -11,7 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+
+#include "platform/diagnostic_log.h"
 
 namespace platform {
 namespace {
@@ -51,6 +53,12 @@ bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes) 
   return ok;
 }
 
+void LogFluidMessage(int level, const char* message, void*) {
+  static constexpr const char* kLevels[] = {"panic", "error", "warning", "info", "debug"};
+  const char* name = level >= 0 && level < 5 ? kLevels[level] : "message";
+  Diagnose("fluidsynth ", name, ": ", message ? message : "");
+}
+
 bool IsStandardMidiFile(const std::vector<std::uint8_t>& bytes) {
   constexpr std::string_view header = "MThd";
   return bytes.size() >= 14 && std::equal(header.begin(), header.end(), bytes.begin());
@@ -62,7 +70,7 @@ struct FluidSequencer::Impl {
   explicit Impl(SdlAudio& device) : audio(device) {}
 
   // Runs on the sound device's thread: the music goes into the buffer first, the cues are mixed on top.
-  static void Render(void* self, Uint8* stream, int length) {
+  static void Render(void* self, std::uint8_t* stream, int length) {
     Impl& impl = *static_cast<Impl*>(self);
     const std::lock_guard lock(impl.renderLock);
     if (!impl.player) return;
@@ -80,11 +88,15 @@ struct FluidSequencer::Impl {
 
 FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& soundFonts)
     : impl_(std::make_unique<Impl>(audio)) {
-  // The game reports no failures; FluidSynth would print them on the terminal.
-  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
-    fluid_set_log_function(level, nullptr, nullptr);
+  // FluidSynth would print its complaints on the terminal; they go to the diagnostic log instead.
+  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO}) {
+    fluid_set_log_function(level, &LogFluidMessage, nullptr);
   }
-  if (!audio.IsOpen()) return;
+  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+  if (!audio.HasDevice()) {
+    Diagnose("music: silent, there is no sound device");
+    return;
+  }
 
   impl_->settings.reset(new_fluid_settings());
   if (!impl_->settings) return;
@@ -92,28 +104,43 @@ FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& 
   fluid_settings_setstr(impl_->settings.get(), "player.timing-source", "sample");
   // Leaves the headroom that a sound cue needs: the mixer adds a cue to the loudest bar without clipping.
   fluid_settings_setnum(impl_->settings.get(), "synth.gain", 0.3);
+  // Only the instruments a piece uses are read from the soundfont, when its program changes select
+  // them: the start does not wait for the whole font, and memory holds only what plays.
+  fluid_settings_setint(impl_->settings.get(), "synth.dynamic-sample-loading", 1);
   impl_->synth.reset(new_fluid_synth(impl_->settings.get()));
   if (!impl_->synth) return;
 
   bool loaded = false;
   for (const std::string& font : soundFonts) {
-    if (::access(font.c_str(), R_OK) != 0 || !fluid_is_soundfont(font.c_str())) continue;
-    if (fluid_synth_sfload(impl_->synth.get(), font.c_str(), 1) != FLUID_FAILED) {
-      loaded = true;
-      break;
+    if (::access(font.c_str(), R_OK) != 0) {
+      Diagnose("soundfont: ", font, " cannot be read (", std::strerror(errno), ")");
+      continue;
     }
+    if (!fluid_is_soundfont(font.c_str())) {
+      Diagnose("soundfont: ", font, " is not a soundfont");
+      continue;
+    }
+    if (fluid_synth_sfload(impl_->synth.get(), font.c_str(), 1) == FLUID_FAILED) {
+      Diagnose("soundfont: ", font, " does not load");
+      continue;
+    }
+    Diagnose("soundfont: ", font);
+    loaded = true;
+    break;
   }
   if (!loaded) {
+    Diagnose("music: silent, no soundfont could be loaded");
     impl_->synth.reset();
     return;
   }
-  Mix_HookMusic(&Impl::Render, impl_.get());
+  audio.SetMusicRenderer(&Impl::Render, impl_.get());
   impl_->hooked = true;
 }
 
 FluidSequencer::~FluidSequencer() {
-  // Unhooking waits for a buffer being rendered, so nothing renders once the synthesizer goes.
-  if (impl_->hooked) Mix_HookMusic(nullptr, nullptr);
+  // Taking the renderer away waits for a buffer being rendered, so nothing renders once the synthesizer goes.
+  if (impl_->hooked) impl_->audio.SetMusicRenderer(nullptr, nullptr);
+  if (impl_->player) impl_->audio.MusicStops();
 }
 
 std::vector<std::string> FluidSequencer::DefaultSoundFonts() {
@@ -145,13 +172,19 @@ int FluidSequencer::SendCommand(std::string_view command) {
 }
 
 int FluidSequencer::Open(std::string_view path) {
-  if (!impl_->audio.IsOpen()) return kNoAudioDevice;
+  if (!impl_->audio.HasDevice()) return kNoAudioDevice;
   if (!impl_->synth) return kNoSoundFont;
   if (impl_->player) return kAlreadyOpen;
 
   std::vector<std::uint8_t> song;
-  if (!ReadRegularFile(std::string(path), song)) return kUnreadableFile;
-  if (!IsStandardMidiFile(song)) return kNotMidiFile;
+  if (!ReadRegularFile(std::string(path), song)) {
+    Diagnose("music: ", path, " is not a regular file that can be read");
+    return kUnreadableFile;
+  }
+  if (!IsStandardMidiFile(song)) {
+    Diagnose("music: ", path, " is not a standard MIDI file");
+    return kNotMidiFile;
+  }
 
   const std::lock_guard lock(impl_->renderLock);
   std::unique_ptr<fluid_player_t, PlayerDeleter> player(new_fluid_player(impl_->synth.get()));
@@ -164,16 +197,28 @@ int FluidSequencer::Open(std::string_view path) {
 
 int FluidSequencer::Play() {
   if (!impl_->player) return kNotOpen;
-  const std::lock_guard lock(impl_->renderLock);
-  return fluid_player_play(impl_->player.get()) == FLUID_OK ? 0 : kPlayFailed;
+  // The device wakes first, outside the render lock: waking waits for the device's thread, which takes
+  // that lock. The player only moves on as samples are rendered, so the piece starts at its first note.
+  if (!impl_->audio.MusicStarts()) return kNoAudioDevice;
+  bool started = false;
+  {
+    const std::lock_guard lock(impl_->renderLock);
+    started = fluid_player_play(impl_->player.get()) == FLUID_OK;
+  }
+  if (started) return 0;
+  impl_->audio.MusicStops();
+  return kPlayFailed;
 }
 
 int FluidSequencer::Close() {
   if (!impl_->player) return kNotOpen;
-  const std::lock_guard lock(impl_->renderLock);
-  impl_->player.reset();
-  // Silences every held note and resets the instruments, so the next piece starts clean.
-  fluid_synth_system_reset(impl_->synth.get());
+  {
+    const std::lock_guard lock(impl_->renderLock);
+    impl_->player.reset();
+    // Silences every held note and resets the instruments, so the next piece starts clean.
+    fluid_synth_system_reset(impl_->synth.get());
+  }
+  impl_->audio.MusicStops();
   return 0;
 }
 

@@ -60,16 +60,18 @@ std::optional<FileId> RegularFileId(int fd) {
   return IdOf(info);
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+// 0 when every byte went in, else the error number that stopped the write.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   off_t offset = 0;
   while (!bytes.empty()) {
     const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) return errno;
+    if (written == 0) return ENOSPC;
     bytes = bytes.subspan(static_cast<std::size_t>(written));
     offset += written;
   }
-  return true;
+  return 0;
 }
 
 class PosixHeldFile : public HeldFile {
@@ -85,13 +87,14 @@ class PosixHeldFile : public HeldFile {
 // Writes into an opened file and closes the handle written through, keeping a copy of it open; the
 // outcome is whole only when the write and the close both went through.
 WriteOutcome WriteAndClose(Descriptor file, FileId id, std::span<const std::uint8_t> bytes) {
-  const bool written = WriteAll(file.Get(), bytes);
+  int error = WriteAll(file.Get(), bytes);
   // Plain dup and F_SETFD: every host the game runs on, the browser's file system included, knows them.
   Descriptor kept(::dup(file.Get()));
+  if (!kept.Valid() && error == 0) error = errno;
   if (kept.Valid()) ::fcntl(kept.Get(), F_SETFD, FD_CLOEXEC);
-  const bool closed = file.Close();
-  if (!kept.Valid()) return {};
-  return {std::make_unique<PosixHeldFile>(std::move(kept), id), written && closed};
+  if (!file.Close() && error == 0) error = errno;
+  if (!kept.Valid()) return {nullptr, false, error};
+  return {std::make_unique<PosixHeldFile>(std::move(kept), id), error == 0, error};
 }
 
 class PosixLock : public FileLock {
@@ -147,7 +150,7 @@ class PosixFolder : public Folder {
 
   WriteOutcome CreateFile(std::string_view name, std::span<const std::uint8_t> bytes) override {
     Descriptor file(OpenAt(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
-    if (!file.Valid()) return {};
+    if (!file.Valid()) return {nullptr, false, errno};
     const std::optional<FileId> id = RegularFileId(file.Get());
     if (!id) return {};
     WriteOutcome outcome = WriteAndClose(std::move(file), *id, bytes);

@@ -37,10 +37,11 @@ class HeldFile {
 };
 
 // What a write did: the file it opened, now held, if any, and whether every byte reached that file and
-// it closed without an error.
+// it closed without an error; when not, the system's error number of the step that failed.
 struct WriteOutcome {
   std::unique_ptr<HeldFile> file;
   bool whole = false;
+  int error = 0;
 };
 
 // A lock on a file, held until this object goes away, also against other handles of the same program.

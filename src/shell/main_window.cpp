@@ -222,13 +222,16 @@ void DesignKeyboard(engine::MainForm& f) {
 }  // namespace
 
 // A picture of the window design with its larger renderings for larger windows, where the program has them.
+// The larger renderings stay encoded until a larger window first shows them: decoded, the three sizes of
+// every picture would take about 80 MB and a good part of the start.
 forms::Picture LoadDesignPicture(const std::string& name) {
-  std::vector<forms::Picture> larger;
-  for (const char* size : {"2x", "3x"}) {
-    const auto encoded = platform::FindEmbeddedFile("pictures/" + std::string(size) + "/" + name + ".jpg");
-    if (!encoded.empty()) larger.push_back(forms::LoadPicture(encoded));
+  std::vector<std::pair<int, std::span<const std::uint8_t>>> larger;
+  for (int factor : {2, 3}) {
+    larger.emplace_back(factor,
+                        platform::FindEmbeddedFile("pictures/" + std::to_string(factor) + "x/" + name + ".jpg"));
   }
-  return forms::WithLargerSources(forms::LoadPicture(platform::FindEmbeddedFile("pictures/" + name + ".jpg")), larger);
+  return forms::WithEncodedLargerSources(forms::LoadPicture(platform::FindEmbeddedFile("pictures/" + name + ".jpg")),
+                                         larger);
 }
 
 std::string HomePageAddress() { return BRIMMOCK_HOME_PAGE; }

@@ -1,4 +1,5 @@
 // The three settings of the title screen and the three ways out to other programs.
+#include "platform/diagnostic_log.h"
 #include "shell/game.h"
 #include "shell/main_window.h"
 
@@ -16,7 +17,11 @@ void Game::ApplyMusicSetting() {
 // not handed to the desktop: the button then does nothing.
 void Game::OpenInstructions() {
   const std::string document = Files.TempDir + engine::InstructionsFileName;
-  if (Files.WrittenWhole(document)) services_.shell.Open(document);
+  if (Files.WrittenWhole(document)) {
+    services_.shell.Open(document);
+  } else {
+    platform::Diagnose("instructions: not opened, ", document, " is not a file this run wrote whole");
+  }
 }
 
 int Game::OpenHomePage() { return services_.shell.Open(HomePageAddress()); }

@@ -1,0 +1,44 @@
+// The opt-in diagnostic log: lines on what the program uses and why a sound, the music or a file is
+// missing, silent unless the player asks for it (BRIMMOCK_LOG=1 or --verbose).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace platform {
+
+class DiagnosticLog {
+ public:
+  // Lines go to standard error once enabled; until then every line is dropped.
+  static void Enable(bool on);
+  static bool Enabled();
+  // Where lines go instead of standard error, for tests; an empty function puts standard error back.
+  static void RedirectTo(std::function<void(std::string_view)> sink);
+  // Says one line, prefixed with the program's name. Safe from any thread.
+  static void Say(std::string_view line);
+
+  // Whether the environment or the command line asks for the log: BRIMMOCK_LOG set to anything but
+  // empty or "0", or the argument "--verbose".
+  static bool Requested(int argc, const char* const* argv);
+};
+
+// Says the pieces (texts and whole numbers) as one line, only when the log is on, so building the line
+// costs nothing otherwise.
+template <typename... Pieces>
+void Diagnose(const Pieces&... pieces) {
+  if (!DiagnosticLog::Enabled()) return;
+  std::string line;
+  const auto append = [&line](const auto& piece) {
+    if constexpr (std::is_integral_v<std::decay_t<decltype(piece)>>) {
+      line += std::to_string(piece);
+    } else {
+      line += std::string_view(piece);
+    }
+  };
+  (append(pieces), ...);
+  DiagnosticLog::Say(line);
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+// The diagnostic log: asked for by BRIMMOCK_LOG or --verbose, silent otherwise (the libraries' own
+// messages included), and saying which folder, soundfont and device the game uses and why one is missing.
+#include "platform/diagnostic_log.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "media/temp_files.h"
+#include "platform/fluid_sequencer.h"
+#include "platform/library_logs.h"
+#include "platform/sdl_audio.h"
+#include "support/media_helpers.h"
+
+namespace {
+
+using testkit::ScopedEnv;
+using testkit::ScratchDir;
+
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+TEST(DiagnosticLog, IsAskedForByTheVariableOrTheArgument) {
+  struct Case {
+    std::optional<std::string> variable;
+    std::vector<const char*> argv;
+    bool asked;
+  } cases[] = {
+      {std::nullopt, {"brimmock"}, false},
+      {"", {"brimmock"}, false},
+      {"0", {"brimmock"}, false},
+      {"1", {"brimmock"}, true},
+      {"yes", {"brimmock"}, true},
+      {std::nullopt, {"brimmock", "--verbose"}, true},
+      {"0", {"brimmock", "--other", "--verbose"}, true},
+      {std::nullopt, {"brimmock", "-v", "verbose", "--verbose=1"}, false},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnv variable("BRIMMOCK_LOG", c.variable);
+    EXPECT_EQ(platform::DiagnosticLog::Requested(static_cast<int>(c.argv.size()), c.argv.data()), c.asked)
+        << c.variable.value_or("(unset)") << ", " << c.argv.size() << " arguments";
+  }
+}
+
+// Everything written to standard error while it lives, read back at the end.
+class CapturedStandardError {
+ public:
+  explicit CapturedStandardError(const std::string& file) : file_(file) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    ::dup2(::fileno(out), 2);
+    std::fclose(out);
+  }
+  ~CapturedStandardError() { Restore(); }
+  std::string Text() {
+    Restore();
+    std::ifstream in(file_);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::string file_;
+  int saved_ = -1;
+};
+
+struct LogFixture : ::testing::Test {
+  LogFixture() {
+    platform::RouteLibraryLogsIntoDiagnosticLog();
+    // A soundfont cut short, whose loading makes FluidSynth and GLib complain.
+    std::ifstream whole(kSoundFont, std::ios::binary);
+    std::vector<char> head(2'000'000);
+    whole.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream(damaged, std::ios::binary).write(head.data(), whole.gcount());
+    media_test::WriteFile(scratch / "temp/bmk_midi.tmp", media_test::Bytes("someone else's"));
+  }
+  ~LogFixture() override {
+    platform::DiagnosticLog::Enable(false);
+    platform::DiagnosticLog::RedirectTo({});
+  }
+
+  // Starts what the game starts on a machine with a missing and a damaged soundfont, TEMP naming a file
+  // and TMP a folder holding someone else's music file.
+  void StartTheMachinery() {
+    media_test::MapResourceStore resources;
+    resources.resources[7] = media_test::Bytes("MThd");
+    media::TempFiles files(resources, scratch / "last/");
+    const std::string dir = files.FindTempDir();
+    files.WriteResourceFile(scratch / "temp/bmk_midi.tmp", 7);
+    platform::SdlAudio audio;
+    platform::FluidSequencer sequencer(audio, {scratch / "absent.sf2", damaged, kSoundFont});
+  }
+
+  ScratchDir scratch;
+  const std::string damaged = scratch / "damaged.sf2";
+  bool made = std::filesystem::create_directory(scratch / "temp");
+  ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+  ScopedEnv temp{"TEMP", scratch / "damaged.sf2"};
+  ScopedEnv tmp{"TMP", scratch / "temp"};
+  ScopedEnv tmpdir{"TMPDIR", std::nullopt};
+};
+
+TEST_F(LogFixture, SilentByDefaultTheLibrariesIncluded) {
+  std::vector<std::string> lines;
+  platform::DiagnosticLog::RedirectTo([&](std::string_view line) { lines.emplace_back(line); });
+  CapturedStandardError captured(scratch / "stderr.txt");
+  StartTheMachinery();
+  EXPECT_EQ(captured.Text(), "");
+  EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(LogFixture, WhenOnSaysTheFolderTheSoundfontTheDeviceAndWhatIsMissing) {
+  platform::DiagnosticLog::Enable(true);
+  std::string said;
+  platform::DiagnosticLog::RedirectTo([&](std::string_view line) { said += line; });
+  CapturedStandardError captured(scratch / "stderr.txt");
+  StartTheMachinery();
+  EXPECT_EQ(captured.Text(), "") << "the log went where it was sent";
+
+  const std::string expected[] = {
+      "brimmock: temporary folder: " + scratch / "damaged.sf2/ cannot be opened as a folder (Not a directory)\n",
+      "brimmock: temporary folder: " + scratch / "temp/brimmock-",
+      "brimmock: file: " + scratch / "temp/bmk_midi.tmp is in the way and not this run's own",
+      "brimmock: sound: the default device of the dummy driver, 44100 Hz",
+      "brimmock: soundfont: " + scratch / "absent.sf2 cannot be read (No such file or directory)\n",
+      "brimmock: GLib CRITICAL: ",
+      "brimmock: soundfont: " + damaged + " does not load\n",
+      std::string("brimmock: soundfont: ") + kSoundFont + "\n",
+  };
+  std::size_t from = 0;
+  for (const std::string& line : expected) {
+    const std::size_t at = said.find(line, from);
+    EXPECT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\nin:\n" << said;
+    if (at != std::string::npos) from = at;
+  }
+}
+
+}  // namespace
