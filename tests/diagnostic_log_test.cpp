@@ -98,6 +98,12 @@ struct LogFixture : ::testing::Test {
     media::TempFiles files(resources, scratch / "last/");
     const std::string dir = files.FindTempDir();
     files.WriteResourceFile(scratch / "temp/bmk_midi.tmp", 7);
+    {
+      // ALSA with a card that is not there, as on a machine without sound, fills the terminal unasked.
+      const ScopedEnv alsa("SDL_AUDIODRIVER", "alsa");
+      const ScopedEnv card("ALSA_CARD", "nosuchcard");
+      const platform::SdlAudio absent;
+    }
     platform::SdlAudio audio;
     platform::FluidSequencer sequencer(audio, {scratch / "absent.sf2", damaged, kSoundFont});
   }
@@ -132,6 +138,8 @@ TEST_F(LogFixture, WhenOnSaysTheFolderTheSoundfontTheDeviceAndWhatIsMissing) {
       "brimmock: temporary folder: " + scratch / "damaged.sf2/ cannot be opened as a folder (Not a directory)\n",
       "brimmock: temporary folder: " + scratch / "temp/brimmock-",
       "brimmock: file: " + scratch / "temp/bmk_midi.tmp is in the way and not this run's own",
+      "brimmock: ALSA: ",
+      "brimmock: sound: the device of the alsa driver cannot be opened",
       "brimmock: sound: the default device of the dummy driver, 44100 Hz",
       "brimmock: soundfont: " + scratch / "absent.sf2 cannot be read (No such file or directory)\n",
       "brimmock: GLib CRITICAL: ",

@@ -210,9 +210,15 @@ TEST(Smoke, AYearPlayedWithTheKeyboardAlone) {
   Output({"xdotool", "windowfocus", "--sync", window}, x);
   const auto key = [&](const char* name) { Output({"xdotool", "key", name}, x); };
 
-  // Enter presses the focused "Start New Game".
-  key("Return");
-  ASSERT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x450"; })) << "no fight began";
+  // Enter presses the focused "Start New Game". The window takes the title's size before the loading
+  // shows the menu, so on a slow build the first press may find no button yet: press until it does.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        key("Return");
+        return Eventually([&] { return ClientSize(x, window) == "480x450"; }, 500ms);
+      },
+      15s, 0ms))
+      << "no fight began";
   ASSERT_TRUE(Eventually([&] { return PlaysTrack(gameDir, 2); })) << "not the first year's music";
 
   // Kick whenever the turn comes; a key outside the player's turn does nothing, so it may go on being

@@ -1,9 +1,12 @@
-// GLib's log handlers pointed at the diagnostic log: both the classic handler that g_critical and the
-// checks of g_return_if_fail go through, and the structured writer.
+// GLib's log handlers pointed at the diagnostic log (both the classic handler that g_critical and the
+// checks of g_return_if_fail go through, and the structured writer), and ALSA's error handler too.
 #include "platform/library_logs.h"
 
+#include <dlfcn.h>
 #include <glib.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -43,6 +46,26 @@ GLogWriterOutput OnStructuredMessage(GLogLevelFlags level, const GLogField* fiel
   return G_LOG_WRITER_HANDLED;
 }
 
+// ALSA prints a screenful when a machine has no sound card, as SDL tries its driver. SDL loads the
+// library itself at run time, so its handler is set through the same library, loaded here and kept.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+
+void OnAlsaError(const char*, int, const char* function, int, const char* fmt, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  Diagnose("ALSA: ", function ? function : "", ": ", text);
+}
+
+void RouteAlsaErrors() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(OnAlsaError);
+}
+
 }  // namespace
 
 void RouteLibraryLogsIntoDiagnosticLog() {
@@ -51,6 +74,7 @@ void RouteLibraryLogsIntoDiagnosticLog() {
   std::call_once(routed, [] {
     g_log_set_default_handler(OnClassicMessage, nullptr);
     g_log_set_writer_func(OnStructuredMessage, nullptr, nullptr);
+    RouteAlsaErrors();
   });
 }
 
