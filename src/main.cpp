@@ -6,12 +6,23 @@
 #include "forms/event_loop.h"
 #include "forms/window_host.h"
 #include "platform/clock.h"
-#include "platform/fluid_sequencer.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "platform/sdl_audio.h"
-#include "platform/sdl_shell_opener.h"
 #include "shell/game.h"
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web_sequencer.h"
+#include "platform/web_shell_opener.h"
+// In a page the music comes from the synthesizer the page loaded, and the shell targets open in tabs.
+using SystemSequencer = platform::WebSequencer;
+using SystemShellOpener = platform::WebShellOpener;
+#else
+#include "platform/fluid_sequencer.h"
+#include "platform/sdl_shell_opener.h"
+using SystemSequencer = platform::FluidSequencer;
+using SystemShellOpener = platform::SdlShellOpener;
+#endif
 
 int main() {
   platform::SystemClock clock;
@@ -21,8 +32,8 @@ int main() {
   // Sound opens apart from the window: without a sound device the game plays on silently.
   platform::SdlAudio audio;
   platform::SdlWavPlayer wavPlayer(audio);
-  platform::FluidSequencer sequencer(audio);
-  platform::SdlShellOpener shellOpener;
+  SystemSequencer sequencer(audio);
+  SystemShellOpener shellOpener;
   shell::Game game(loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener});
   try {
     forms::WindowHost host(game.Form1, loop);

@@ -1,10 +1,9 @@
-// The machine's clocks and the virtual clock of the tests.
+// The machine's clocks and the virtual clock of the tests; each platform sleeps in its own file.
 #include "platform/clock.h"
 
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <thread>
 
 namespace platform {
 
@@ -22,8 +21,6 @@ float SystemClock::SecondsSinceMidnight() {
   const double fraction = duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000 / 1e6;
   return static_cast<float>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + fraction);
 }
-
-void SystemClock::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 float VirtualClock::SecondsSinceMidnight() {
   return static_cast<float>(std::fmod(dayStartSeconds_ + nowMs_ / 1000.0, 86400.0));
