@@ -67,7 +67,7 @@ EM_JS(int, brimmock_synth_start, (int sampleRate, const char* fontPaths), {
   }
   const sfload = fs.cwrap('fluid_synth_sfload', 'number', ['number', 'string', 'number']);
   const loaded = UTF8ToString(fontPaths).split('\n').some(function(path) {
-    return path !== '' && sfload(synth, path, 1) !== -1;
+    return path.length > 0 && sfload(synth, path, 1) !== -1;
   });
   if (!loaded) {
     fs._delete_fluid_synth(synth);
