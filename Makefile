@@ -43,7 +43,7 @@ package: build
 # The browser build: the folder $(WEB_BUILD)/ of static files with index.html. The libraries come from
 # scripts/build-web-libs, which keeps them in ~/.cache/brimmock/web.
 web: web-deps
-	libs=$$(nice scripts/build-web-libs) && $(WEB_ENV) emcmake cmake -S . -B $(WEB_TREE) -G Ninja \
+	libs=$$($(WEB_ENV) nice scripts/build-web-libs) && $(WEB_ENV) emcmake cmake -S . -B $(WEB_TREE) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$$libs" -DBRIMMOCK_WEB_OUT="$(CURDIR)/$(WEB_BUILD)" $(CMAKE_FLAGS)
 	$(WEB_ENV) cmake --build $(WEB_TREE)
 

@@ -23,12 +23,11 @@ add_link_options(-fexceptions)
 add_subdirectory(src)
 
 # The event loop stays as on the desktop: each sleep hands the page back to the browser (ASYNCIFY). The
-# game is a factory (createBrimmock), because the synthesizer's script owns the page's global Module;
-# the program's end calls the page's onExit.
+# game is a factory (createBrimmock), because the synthesizer's script owns the page's global Module.
 set_target_properties(brimmock PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${BRIMMOCK_WEB_OUT}")
 target_link_options(brimmock PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sALLOW_MEMORY_GROWTH=1
-  -sMODULARIZE=1 -sEXPORT_NAME=createBrimmock -sENVIRONMENT=web -sEXIT_RUNTIME=1
+  -sMODULARIZE=1 -sEXPORT_NAME=createBrimmock -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=FS
   # The JavaScript helpers SDL2's own audio code calls (read from a file: no "$" meets a shell or ninja).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/web/sdl-js-functions.json)
@@ -65,6 +64,7 @@ endfunction()
 
 page_file(${fluidsynth_js} "${node_package}/externals/${fluidsynth_js}")
 page_file(TimGM6mb.sf2 "${BRIMMOCK_WEB_SOUNDFONT}")
+page_file(favicon.png "${PROJECT_SOURCE_DIR}/assets/icon/brimmock.png")
 foreach(entry IN LISTS licence_files)
   string(REPLACE "=" ";" parts "${entry}")
   list(GET parts 0 to)

@@ -12,11 +12,17 @@
 #include "shell/game.h"
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "platform/web_sequencer.h"
 #include "platform/web_shell_opener.h"
 // In a page the music comes from the synthesizer the page loaded, and the shell targets open in tabs.
 using SystemSequencer = platform::WebSequencer;
 using SystemShellOpener = platform::WebShellOpener;
+// A program in a page has no end of its own that the page would see: it is told, and says so.
+EM_JS(void, brimmock_tell_page_game_ended, (int status), {
+  if (Module.onGameEnded) Module.onGameEnded(status);
+});
 #else
 #include "platform/fluid_sequencer.h"
 #include "platform/sdl_shell_opener.h"
@@ -24,7 +30,9 @@ using SystemSequencer = platform::FluidSequencer;
 using SystemShellOpener = platform::SdlShellOpener;
 #endif
 
-int main() {
+namespace {
+
+int RunGame() {
   platform::SystemClock clock;
   forms::EventLoop loop(clock);
   platform::MersenneRandom random;
@@ -46,4 +54,14 @@ int main() {
   }
   game.Files.RemovePrivateDirs();
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  const int status = RunGame();
+#ifdef __EMSCRIPTEN__
+  brimmock_tell_page_game_ended(status);
+#endif
+  return status;
 }
