@@ -25,18 +25,20 @@ constexpr int kRounds = 3;    // each measure is run this often, taking turns; t
 // Clicks a random move whenever it is the player's turn until the victory or the game-over screen,
 // then goes back to the title screen.
 void PlayOneGame(shell::HeadlessGame& h, std::mt19937& player) {
-  h.Click(h.form.Command1);
+  h.Click(h.form.StartNewGame);
   while (true) {
     h.loop.AdvanceBy(kStepMs);
-    if (h.form.Action[8].Visible && h.form.StatBox.Visible) {
+    if (h.form.Action(engine::Move::Done).Visible && h.form.StatBox.Visible) {
       forms::CloseForm(h.form);  // the victory screen: back to the title
       return;
     }
-    if (h.form.Action[6].Visible && h.game.Match.TurnState == 0 && !h.form.InfoText.Visible) {
-      h.Click(h.form.Action[6]);  // "Quit Playing"
+    if (h.form.Action(engine::Move::QuitPlaying).Visible && h.game.Match.TurnState == engine::TurnState::NoTurn &&
+        !h.form.InfoText.Visible) {
+      h.Click(h.form.Action(engine::Move::QuitPlaying));  // "Quit Playing"
       return;
     }
-    if (h.game.Match.TurnState == 1) h.Click(h.form.Action[std::uniform_int_distribution<int>(0, 5)(player)]);
+    if (h.game.Match.TurnState == engine::TurnState::PlayersTurn)
+      h.Click(h.form.Actions[std::uniform_int_distribution<int>(0, 5)(player)]);
   }
 }
 
@@ -74,7 +76,7 @@ double IdlePlayer(std::int64_t virtualMs) {
   shell::HeadlessGame h(&random);
   h.StartProgram();
   const auto start = Clock::now();
-  h.Click(h.form.Command1);
+  h.Click(h.form.StartNewGame);
   for (std::int64_t ms = 0; ms < virtualMs; ms += kStepMs) {
     h.loop.AdvanceBy(kStepMs);
     ForgetRecordings(h);

@@ -129,7 +129,7 @@ int main() {
   Pieces pieces;
   media::TempFiles files(pieces);
   files.TempDir = files.FindTempDir();
-  forms::Timer timer3("Timer3");
+  forms::Timer restartTimer("Timer3");
   forms::CheckBox musicEnabled("MusicEnabled");
   musicEnabled.Value = 1;
 
@@ -141,7 +141,7 @@ int main() {
     std::printf("no sound device: nothing to measure\n");
     return 1;
   }
-  media::Music music(timer3, musicEnabled, sequencer, files);
+  media::Music music(restartTimer, musicEnabled, sequencer, files);
   const std::string musicFile = files.TempDir + "bmk_midi.tmp";
   auto track = [](int i) { return static_cast<std::int16_t>(2 + i % 8); };
 

@@ -11,7 +11,9 @@
 #include "engine/main_form.h"
 #include "forms/fonts.h"
 #include "forms/renderer.h"
+#include "platform/sdl_handles.h"
 #include "shell/main_window.h"
+#include "shell/window_settings.h"
 #include "support/table.h"
 
 namespace {
@@ -44,7 +46,7 @@ forms::Picture Scene() {
 }  // namespace
 
 int main() {
-  MainForm form;
+  engine::MainForm form;
   shell::DesignMainForm(form);
   form.Height = 7125;
   form.PlayArea.Left = 0;
@@ -52,18 +54,18 @@ int main() {
   form.PlayArea.AutoSize = true;
   form.PlayArea.Picture = Scene();
   form.LinksBox.Visible = false;
-  form.Label1.Visible = false;
-  form.Label2.Visible = false;
+  form.LoadingShadow.Visible = false;
+  form.LoadingBanner.Visible = false;
   form.InfoText.Caption = "You hit Morvane for 8 Damage!";
   form.InfoText.BackColor = forms::Color{224, 224, 255};
   form.MorvaneLife.Width = 120;
   form.PlayerLife.Width = 95;
-  for (int i = 6; i < 9; ++i) form.Action[i].Visible = false;
+  for (int i = 6; i < 9; ++i) form.Actions[i].Visible = false;
 
-  forms::FontCache fonts;
+  forms::FontCache fonts{shell::BuiltInFontFaces()};
   forms::Renderer renderer(fonts);
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-      SDL_CreateRGBSurfaceWithFormat(0, 480, form.ClientHeight(), 32, SDL_PIXELFORMAT_RGB888), SDL_FreeSurface);
+  const platform::SurfacePtr surface(
+      SDL_CreateRGBSurfaceWithFormat(0, 480, form.ClientHeight(), 32, SDL_PIXELFORMAT_RGB888));
   if (!surface) return 1;
 
   const double fill = MedianMicros(

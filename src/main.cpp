@@ -9,7 +9,9 @@
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_session.h"
 #include "shell/game.h"
+#include "shell/window_settings.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -33,6 +35,8 @@ using SystemShellOpener = platform::SdlShellOpener;
 namespace {
 
 int RunGame() {
+  // SDL starts before anything uses it and ends after everything made with it is gone.
+  platform::SdlSession sdl;
   platform::SystemClock clock;
   forms::EventLoop loop(clock);
   platform::MersenneRandom random;
@@ -44,9 +48,9 @@ int RunGame() {
   SystemShellOpener shellOpener;
   shell::Game game(loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener});
   try {
-    forms::WindowHost host(game.Form1, loop);
+    forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
     // The load event runs before the window is first shown: the title with its banner and music.
-    game.Form1.Load();
+    game.Window.Load();
     host.Run();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "brimmock: %s\n", error.what());

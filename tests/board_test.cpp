@@ -15,7 +15,7 @@ TEST(Board, TheScoreShowsInFiveCharactersFilledWithDots) {
   const struct {
     std::int16_t score;
     const char* shown;
-  } cases[] = {{0, "....0"},     {35, "...35"},    {-5, "...-5"},    {12345, "12345"},
+  } cases[] = {{0, "....0"},     {35, "...35"},     {-5, "...-5"},    {12345, "12345"},
                {-1234, "-1234"}, {-12345, "-1234"}, {32767, "32767"}, {-32768, "-3276"}};
   EngineHarness h;
   for (const auto& c : cases) {
@@ -48,7 +48,7 @@ TEST(Board, TheBarsFillIn36TicksAndThe37thStartsTheFirstTurn) {
   EngineHarness h;
   int ticks = 0;
   std::vector<int> widths;
-  h.form.Timer1.Tick = [&] {
+  h.form.LifeBarTimer.Tick = [&] {
     ++ticks;
     h.game.AnimateLifeBars();
     widths.push_back(h.form.PlayerLife.Width);
@@ -57,14 +57,14 @@ TEST(Board, TheBarsFillIn36TicksAndThe37thStartsTheFirstTurn) {
   h.game.StartLevel(1);
   EXPECT_EQ(h.form.PlayerLife.Width, 0);
   h.random.Queue(0.0f);
-  while (h.game.TurnState == 0 && ticks < 100) h.loop.AdvanceBy(10);
+  while (h.game.TurnState == engine::TurnState::NoTurn && ticks < 100) h.loop.AdvanceBy(10);
   EXPECT_EQ(ticks, 37);
   ASSERT_EQ(widths.size(), 37u);
   EXPECT_EQ(widths[0], 5);
   EXPECT_EQ(widths[34], 175);
   EXPECT_EQ(widths[35], 177);
-  EXPECT_EQ(h.game.TurnState, 1);
-  EXPECT_FALSE(h.form.Timer1.Enabled());
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
+  EXPECT_FALSE(h.form.LifeBarTimer.Enabled());
   EXPECT_EQ(h.random.Draws(), 1u) << "one draw decides who moves first";
 }
 
@@ -73,7 +73,7 @@ TEST(Board, BarsMoveTwoPixelsATickDuringAFightAndStopAtTheirValue) {
   h.StartFightWith(1, 1);
   h.game.SetPlayerLife(170);
   int ticks = 0;
-  h.form.Timer1.Tick = [&] {
+  h.form.LifeBarTimer.Tick = [&] {
     ++ticks;
     h.game.AnimateLifeBars();
   };
@@ -83,19 +83,19 @@ TEST(Board, BarsMoveTwoPixelsATickDuringAFightAndStopAtTheirValue) {
   h.game.SetPlayerLife(175);
   h.loop.AdvanceBy(10);
   EXPECT_EQ(h.form.PlayerLife.Width, 172) << "a recovery grows the bar 2 pixels a tick";
-  EXPECT_EQ(h.game.TurnState, 1) << "a stop during a turn starts nothing";
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn) << "a stop during a turn starts nothing";
 }
 
 TEST(Board, ANegativeLifeShowsAnEmptyBarAndKeepsTheTimerRunningWithoutStartingATurn) {
   EngineHarness h;
   h.StartFightWith(1, 2);
-  h.game.TurnState = 0;
-  h.form.Timer2.SetEnabled(false);
+  h.game.TurnState = engine::TurnState::NoTurn;
+  h.form.StepTimer.SetEnabled(false);
   h.game.SetPlayerLife(-9);
   h.loop.AdvanceBy(3000);
   EXPECT_EQ(h.form.PlayerLife.Width, 0);
-  EXPECT_TRUE(h.form.Timer1.Enabled());
-  EXPECT_EQ(h.game.TurnState, 0);
+  EXPECT_TRUE(h.form.LifeBarTimer.Enabled());
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
   EXPECT_TRUE(h.flashes.empty()) << "no message, no turn";
 }
 
@@ -115,7 +115,7 @@ TEST(Board, EveryMessageFlashesGreyForATenthOfASecondAndTakesItsKindsBackground)
   for (const auto& c : cases) {
     EngineHarness h;
     const std::int64_t start = h.clock.NowMs();
-    h.game.ShowMessage("Hello", c.kind);
+    h.game.ShowMessage("Hello", static_cast<engine::MessageKind>(c.kind));
     ASSERT_EQ(h.flashes.size(), 1u);
     EXPECT_EQ(h.flashes[0].text, "");
     EXPECT_EQ(h.flashes[0].background, FlashGrey);
@@ -131,8 +131,8 @@ TEST(Board, TheFlashEndsAtOnceWhenTheClockPassesMidnight) {
   EngineHarness h;
   platform::VirtualClock lateClock(86399.95);
   forms::EventLoop lateLoop(lateClock);
-  Morvane game(h.form, lateLoop, h.random, h.host);
-  game.ShowMessage("Happy new day", 1);
+  engine::Match game(h.form, lateLoop, h.random, h.host);
+  game.ShowMessage("Happy new day", engine::MessageKind::Announcement);
   EXPECT_LT(lateClock.NowMs(), 60);
   EXPECT_EQ(h.Message(), "Happy new day");
 }
@@ -142,7 +142,7 @@ TEST(Board, StartingALevelResetsTheBoard) {
   h.game.LevelStartScore = 420;
   h.game.LastPlayerMove = 4;
   h.game.LastMorvaneDamage = 9;
-  h.form.Command3.Enabled = false;
+  h.form.ContinueGame.Enabled = false;
   h.game.StartLevel(4);
   EXPECT_EQ(h.form.LevelNum.Caption, "1999");
   EXPECT_EQ(h.form.ScoreNum.Caption, "..420");
@@ -154,9 +154,9 @@ TEST(Board, StartingALevelResetsTheBoard) {
   EXPECT_EQ(h.game.LastMorvaneDamage, 0);
   EXPECT_EQ(h.game.GameActive, 1);
   EXPECT_TRUE(h.form.InfoText.Visible);
-  EXPECT_TRUE(h.form.Command3.Enabled);
-  for (int i = 0; i <= 5; ++i) EXPECT_TRUE(h.form.Action[i].Visible);
-  for (int i = 6; i <= 8; ++i) EXPECT_FALSE(h.form.Action[i].Visible);
+  EXPECT_TRUE(h.form.ContinueGame.Enabled);
+  for (int i = 0; i <= 5; ++i) EXPECT_TRUE(h.form.Actions[i].Visible);
+  for (int i = 6; i <= 8; ++i) EXPECT_FALSE(h.form.Actions[i].Visible);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 using testing_support::GameHarness;
 
 // Every widget of the window, hidden or not, that a click could be aimed at.
-std::vector<forms::Widget*> AllWidgets(MainForm& f) {
+std::vector<forms::Widget*> AllWidgets(engine::MainForm& f) {
   std::vector<forms::Widget*> all;
   const std::function<void(const forms::Container&)> collect = [&](const forms::Container& c) {
     for (forms::Widget* w : c.Children()) {
@@ -27,7 +27,7 @@ std::vector<forms::Widget*> AllWidgets(MainForm& f) {
 }
 
 // Wraps every click handler and timer tick so that a handler found running inside itself is reported.
-void GuardAgainstReentry(MainForm& f, int& reentries) {
+void GuardAgainstReentry(engine::MainForm& f, int& reentries) {
   const auto guard = [&reentries](std::function<void()>& handler) {
     if (!handler) return;
     handler = [inner = handler, running = std::make_shared<bool>(false), &reentries] {
@@ -38,24 +38,26 @@ void GuardAgainstReentry(MainForm& f, int& reentries) {
     };
   };
   // Clicks may nest through DoEvents as in the classic toolkit; the timers must never run inside themselves.
-  guard(f.Timer1.Tick);
-  guard(f.Timer2.Tick);
-  guard(f.Timer3.Tick);
+  guard(f.LifeBarTimer.Tick);
+  guard(f.StepTimer.Tick);
+  guard(f.MusicTimer.Tick);
 }
 
 std::string CheckInvariants(GameHarness& h) {
-  MainForm& f = h.form;
-  const Morvane& m = h.game.Match;
-  if (m.TurnState < 0 || m.TurnState > 3) return "TurnState " + std::to_string(m.TurnState);
+  engine::MainForm& f = h.form;
+  const engine::Match& m = h.game.Match;
+  if (engine::Number(m.TurnState) < 0 || engine::Number(m.TurnState) > 3) {
+    return "TurnState " + std::to_string(engine::Number(m.TurnState));
+  }
   for (const forms::Shape* bar : {&f.PlayerLife, &f.MorvaneLife}) {
-    if (!bar->Tag.empty() && ReadWholeNumber(bar->Tag) > 177) return bar->Name + " life " + bar->Tag;
+    if (!bar->Tag.empty() && engine::ReadWholeNumber(bar->Tag) > 177) return bar->Name + " life " + bar->Tag;
     if (bar->Width < 0 || bar->Width > 177) return bar->Name + " width " + std::to_string(bar->Width);
   }
   if (f.ScoreNum.Caption.size() != 5) return "score caption '" + f.ScoreNum.Caption + "'";
   if (f.Height != 5775 && f.Height != 6255 && f.Height != 7125 && !(f.Height == 7410 && !f.Closed)) {
     return "height " + std::to_string(f.Height);
   }
-  if (f.Timer2.Enabled() && f.Timer2.Tag.empty()) return "a step armed without a tag";
+  if (f.StepTimer.Enabled() && f.StepTimer.Tag.empty()) return "a step armed without a tag";
   if (m.MessageDelay != 1000 && m.MessageDelay != 2000) return "message delay " + std::to_string(m.MessageDelay);
   return {};
 }
@@ -92,7 +94,7 @@ TEST(ClickStorm, RandomClicksClosesAndWaitsNeverBreakTheGame) {
     const int kind = std::uniform_int_distribution<int>(0, 999)(rng);
     // "Exit Game" ends the program at once; the storm clicks it only now and then so that games get long.
     const auto click = [&](forms::Widget& w) {
-      if (&w != &h->form.Command4 || kind % 100 == 0) forms::DeliverClick(w);
+      if (&w != &h->form.ExitGame || kind % 100 == 0) forms::DeliverClick(w);
     };
     const auto clickAtRandomPoint = [&] {
       const int x = std::uniform_int_distribution<int>(0, 479)(rng);
@@ -101,9 +103,9 @@ TEST(ClickStorm, RandomClicksClosesAndWaitsNeverBreakTheGame) {
         if (forms::Widget* hit = h->form.WidgetAt(x, y)) click(*hit);
       };
     };
-    if (kind < 250 && h->game.Match.TurnState == 1) {
+    if (kind < 250 && h->game.Match.TurnState == engine::TurnState::PlayersTurn) {
       // A player on the turn picks one of the six moves.
-      click(h->form.Action[std::uniform_int_distribution<std::size_t>(0, 5)(rng)]);
+      click(h->form.Actions[std::uniform_int_distribution<std::size_t>(0, 5)(rng)]);
     } else if (kind < 350) {
       // A click on something the mouse can reach; only now and then on "Exit Game".
       std::vector<forms::Widget*> reachable;

@@ -74,20 +74,17 @@ TEST_P(MorvaneAttacks, DealTheirRangeWithTheModifiersOfThePlayersLastMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Combat, MorvaneAttacks,
-    ::testing::Values(AttackCase{"LoveArrowLow", 2, 1, {0.0f}, 2}, AttackCase{"LoveArrowHigh", 2, 1, {Top}, 4},
-                      AttackCase{"SlapLow", 5, 2, {0.0f}, 3}, AttackCase{"SlapHigh", 5, 2, {Top}, 7},
-                      AttackCase{"SerenadeLow", 0, 3, {0.0f}, 5}, AttackCase{"SerenadeHigh", 0, 3, {Top}, 10},
-                      AttackCase{"WingBlitzLow", 2, 4, {0.0f}, 6}, AttackCase{"WingBlitzHigh", 2, 4, {Top}, 13},
-                      AttackCase{"RudeLanguageLow", 2, 5, {0.0f}, 8},
-                      AttackCase{"RudeLanguageHigh", 2, 5, {Top}, 16}, AttackCase{"IceBlastLow", 2, 6, {0.0f}, 10},
-                      AttackCase{"IceBlastHigh", 2, 6, {Top}, 20},
-                      AttackCase{"DodgedCompleteMiss", 1, 6, {Top, 0.0f}, 0},
-                      AttackCase{"DodgedThirdOfFour", 1, 1, {Top, 0.5f}, 1},
-                      AttackCase{"DodgedThirdOfTwoIsAMiss", 1, 1, {0.0f, Top}, 0},
-                      AttackCase{"DodgedIceBlast", 1, 6, {Top, Top}, 6},
-                      AttackCase{"AfterRecoveryLow", 4, 6, {0.0f}, 15},
-                      AttackCase{"AfterRecoveryHigh", 4, 6, {Top}, 30},
-                      AttackCase{"SecondAttackAfterPowerMoveHasNoModifier", -6, 6, {Top}, 20}),
+    ::testing::Values(
+        AttackCase{"LoveArrowLow", 2, 1, {0.0f}, 2}, AttackCase{"LoveArrowHigh", 2, 1, {Top}, 4},
+        AttackCase{"SlapLow", 5, 2, {0.0f}, 3}, AttackCase{"SlapHigh", 5, 2, {Top}, 7},
+        AttackCase{"SerenadeLow", 0, 3, {0.0f}, 5}, AttackCase{"SerenadeHigh", 0, 3, {Top}, 10},
+        AttackCase{"WingBlitzLow", 2, 4, {0.0f}, 6}, AttackCase{"WingBlitzHigh", 2, 4, {Top}, 13},
+        AttackCase{"RudeLanguageLow", 2, 5, {0.0f}, 8}, AttackCase{"RudeLanguageHigh", 2, 5, {Top}, 16},
+        AttackCase{"IceBlastLow", 2, 6, {0.0f}, 10}, AttackCase{"IceBlastHigh", 2, 6, {Top}, 20},
+        AttackCase{"DodgedCompleteMiss", 1, 6, {Top, 0.0f}, 0}, AttackCase{"DodgedThirdOfFour", 1, 1, {Top, 0.5f}, 1},
+        AttackCase{"DodgedThirdOfTwoIsAMiss", 1, 1, {0.0f, Top}, 0}, AttackCase{"DodgedIceBlast", 1, 6, {Top, Top}, 6},
+        AttackCase{"AfterRecoveryLow", 4, 6, {0.0f}, 15}, AttackCase{"AfterRecoveryHigh", 4, 6, {Top}, 30},
+        AttackCase{"SecondAttackAfterPowerMoveHasNoModifier", -6, 6, {Top}, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Combat, RecoveryGivesBackOnlyTheLastAttacksDamageAndNoCue) {
@@ -141,7 +138,7 @@ TEST(AttackPatterns, HoldEveryFragmentOnceWhateverTheOrder) {
     EngineHarness h;
     platform::MersenneRandom random;
     random.Seed(-seed);
-    Morvane game(h.form, h.loop, random, h.host);
+    engine::Match game(h.form, h.loop, random, h.host);
     game.BuildAttackPatterns();
     for (int level = 1; level <= 5; ++level) {
       const std::string& pattern = game.AttackPattern[level];

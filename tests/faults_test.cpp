@@ -27,7 +27,7 @@ struct RealSoundGame {
   }
 
   void StartProgram() {
-    game.Form1.Load();
+    game.Window.Load();
     testing_support::QueueOrderlyPatternDraws(random);
     loop.AdvanceBy(100);
     random.SetFallback(0.0f);
@@ -35,17 +35,19 @@ struct RealSoundGame {
 
   // Plays the first year to its decision and back to the title screen.
   void PlayAYear() {
-    forms::DeliverClick(game.Form1.Command1);
-    for (int ms = 0; ms < 60000 && game.Match.TurnState != 1; ms += 10) loop.AdvanceBy(10);
-    ASSERT_EQ(game.Match.TurnState, 1);
+    forms::DeliverClick(game.Window.StartNewGame);
+    for (int ms = 0; ms < 60000 && game.Match.TurnState != engine::TurnState::PlayersTurn; ms += 10) loop.AdvanceBy(10);
+    ASSERT_EQ(game.Match.TurnState, engine::TurnState::PlayersTurn);
     for (int move = 0; move < 6; ++move) {
-      forms::DeliverClick(game.Form1.Action[move == 3 ? 4 : move]);
-      for (int ms = 0; ms < 60000 && game.Match.TurnState != 1 && game.Match.TurnState != 0; ms += 50) {
+      forms::DeliverClick(game.Window.Actions[move == 3 ? 4 : move]);
+      for (int ms = 0; ms < 60000 && game.Match.TurnState != engine::TurnState::PlayersTurn &&
+                       game.Match.TurnState != engine::TurnState::NoTurn;
+           ms += 50) {
         loop.AdvanceBy(50);
       }
     }
-    forms::CloseForm(game.Form1);
-    ASSERT_EQ(game.Form1.Height, 6255);
+    forms::CloseForm(game.Window);
+    ASSERT_EQ(game.Window.Height, 6255);
   }
 
   testing_support::ScopedTempEnvironment temp;
@@ -66,9 +68,9 @@ TEST(Faults, NoSoundDeviceTheGamePlaysOnSilently) {
   EXPECT_FALSE(g.audio.IsOpen());
   g.StartProgram();
   EXPECT_EQ(g.game.Music.MusicOpen, 0);
-  EXPECT_TRUE(g.game.Form1.Timer3.Enabled()) << "the music will be tried again in a minute";
+  EXPECT_TRUE(g.game.Window.MusicTimer.Enabled()) << "the music will be tried again in a minute";
   g.PlayAYear();
-  forms::DeliverClick(g.game.Form1.Command4);
+  forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_TRUE(g.loop.Quitting());
 }
 
@@ -93,7 +95,7 @@ TEST(Faults, ATemporaryFolderWithBlanksAndAQuotationMarkStillPlaysTheMusic) {
   ASSERT_EQ(g.game.Files.TempDir.rfind(awkward, 0), 0u);
   EXPECT_EQ(g.game.Music.MusicOpen, 1) << "the quoted path reaches the sequencer whole";
   EXPECT_TRUE(fs::exists(g.game.Files.TempDir + "brimmock.txt"));
-  forms::DeliverClick(g.game.Form1.Command4);
+  forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_FALSE(fs::exists(g.game.Files.TempDir + "brimmock.txt"));
 }
 
@@ -109,9 +111,9 @@ TEST(Faults, FilesTakenAwayOrReplacedByFoldersWhileTheGameRuns) {
 
   g.PlayAYear();  // every screen change selects music over the folder
   EXPECT_EQ(g.game.Music.MusicOpen, 0) << "a folder is no tune";
-  forms::DeliverClick(g.game.Form1.Command2);
+  forms::DeliverClick(g.game.Window.InstructionsButton);
   EXPECT_EQ(g.shellOpener.targets.back(), dir + "brimmock.txt") << "asked for, although it is gone";
-  forms::DeliverClick(g.game.Form1.Command4);
+  forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_TRUE(g.loop.Quitting());
   EXPECT_TRUE(fs::is_directory(dir + "bmk_midi.tmp")) << "what the game did not make is left alone";
   EXPECT_TRUE(fs::exists(dir + "bmk_midi.tmp/someone-elses.txt"));
@@ -127,7 +129,7 @@ TEST(Faults, NoWritableFolderAtAllTheGamePlaysOn) {
   g.game.ApplyMusicSetting();
   EXPECT_EQ(g.game.Music.MusicOpen, 0);
   g.PlayAYear();
-  forms::DeliverClick(g.game.Form1.Command4);
+  forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_TRUE(g.loop.Quitting());
 }
 

@@ -31,12 +31,12 @@ TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.rfind(h.Dir(), 0), 0u) << "the game's folder lies in TEMP";
   EXPECT_EQ(h.form.Height, 5775);
-  EXPECT_TRUE(h.form.Label1.Visible);
-  EXPECT_TRUE(h.form.Label2.Visible);
-  EXPECT_FALSE(h.form.Command1.Visible);
-  EXPECT_EQ(h.form.Label2.Caption, "Loading...\rPlease Wait.");
-  EXPECT_EQ(h.form.Label1.Left, 154);
-  EXPECT_EQ(h.form.Label1.Top, 223);
+  EXPECT_TRUE(h.form.LoadingShadow.Visible);
+  EXPECT_TRUE(h.form.LoadingBanner.Visible);
+  EXPECT_FALSE(h.form.StartNewGame.Visible);
+  EXPECT_EQ(h.form.LoadingBanner.Caption, "Loading...\rPlease Wait.");
+  EXPECT_EQ(h.form.LoadingShadow.Left, 154);
+  EXPECT_EQ(h.form.LoadingShadow.Top, 223);
   EXPECT_EQ(h.form.LinksBox.Top, 360);
   EXPECT_EQ(h.OpenedFiles(), (std::vector<std::string>{dir + "bmk_midi.tmp"})) << "the title music plays first";
   EXPECT_TRUE(Exists(dir + "bmk_midi.tmp"));
@@ -55,11 +55,12 @@ TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
   EXPECT_EQ(h.paintedHeights.front(), 5775);
   EXPECT_EQ(h.game.Match.MessageDelay, 1000);
   EXPECT_EQ(h.game.Match.AttackPattern[1], "212121221112");
-  EXPECT_TRUE(h.form.Command1.Visible);
-  EXPECT_FALSE(h.form.Command3.Enabled) << "nothing to continue yet";
-  EXPECT_FALSE(h.form.Label1.Visible);
-  EXPECT_FALSE(h.form.Timer1.Enabled());
-  for (int i = 1; i <= 8; ++i) EXPECT_EQ(h.form.Action[i].MouseIcon, h.form.Action[0].MouseIcon) << i;
+  EXPECT_TRUE(h.form.StartNewGame.Visible);
+  EXPECT_FALSE(h.form.ContinueGame.Enabled) << "nothing to continue yet";
+  EXPECT_FALSE(h.form.LoadingShadow.Visible);
+  EXPECT_FALSE(h.form.LifeBarTimer.Enabled());
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_EQ(h.form.Actions[i].MouseIcon, h.form.Action(engine::Move::Dodge).MouseIcon) << i;
   EXPECT_EQ(h.game.Sounds.SoundClick.size(), h.resources.Read("CUSTOM", 12).size());
 }
 
@@ -67,11 +68,11 @@ TEST(Game, AWholeGameFromTheTitleMenuToVictoryAndOut) {
   GameHarness h;
   h.StartProgram();
   const std::string dir = h.game.Files.TempDir;
-  h.Click(h.form.Command1);
+  h.Click(h.form.StartNewGame);
   EXPECT_EQ(h.form.Height, 7125);
   EXPECT_EQ(h.form.ClientHeight(), 450);
-  EXPECT_FALSE(h.form.Label1.Visible) << "the banner has gone again";
-  EXPECT_TRUE(h.form.Command1.Visible) << "the menu lies behind the picture area";
+  EXPECT_FALSE(h.form.LoadingShadow.Visible) << "the banner has gone again";
+  EXPECT_TRUE(h.form.StartNewGame.Visible) << "the menu lies behind the picture area";
   EXPECT_EQ(h.form.WidgetAt(200, 230), &h.form.PlayArea) << "the title menu cannot be reached";
 
   h.random.SetFallback(0.0f);
@@ -81,18 +82,18 @@ TEST(Game, AWholeGameFromTheTitleMenuToVictoryAndOut) {
     EXPECT_EQ(ReadFile(h.game.Files.TempDir + "bmk_midi.tmp"), Bytes(h.resources.Read("CUSTOM", year + 1)))
         << "each year plays its own piece";
     h.form.MorvaneLife.Tag = "3";
-    h.Click(h.form.Action[1]);
-    for (int step = 0; step < 4; ++step) h.loop.AdvanceBy(h.form.Timer2.DueMs() - h.clock.NowMs());
+    h.Click(h.form.Action(engine::Move::Punch));
+    for (int step = 0; step < 4; ++step) h.loop.AdvanceBy(h.form.StepTimer.DueMs() - h.clock.NowMs());
     if (year == 5) {
       EXPECT_EQ(h.form.InfoText.Caption, "You received *350* Bonus Points!");
     }
   }
-  EXPECT_TRUE(h.form.Action[8].Visible);
+  EXPECT_TRUE(h.form.Action(engine::Move::Done).Visible);
   EXPECT_EQ(h.game.Match.LevelStartScore, 5 * (15 + 350));
   EXPECT_EQ(h.form.ScoreNum.Caption, ".1825");
   EXPECT_EQ(h.OpenedFiles().size(), 7u) << "title, five years, victory";
 
-  h.Click(h.form.Action[8]);
+  h.Click(h.form.Action(engine::Move::Done));
   EXPECT_TRUE(h.loop.Quitting());
   EXPECT_TRUE(h.form.Closed);
   EXPECT_FALSE(Exists(dir + "brimmock.txt"));
@@ -104,9 +105,9 @@ TEST(Game, ClosingTheWindowMidYearReturnsToTheTitleAndClosingThereEndsTheProgram
   GameHarness h;
   h.StartProgram();
   const std::string dir = h.game.Files.TempDir;
-  h.Click(h.form.Command1);
+  h.Click(h.form.StartNewGame);
   ASSERT_TRUE(h.WaitForPlayersTurn());
-  h.Click(h.form.Action[4]);
+  h.Click(h.form.Action(engine::Move::Kick));
   EXPECT_FALSE(forms::CloseForm(h.form));
   EXPECT_EQ(h.form.Height, 6255);
   EXPECT_TRUE(h.form.LinksBox.Visible);
@@ -114,7 +115,7 @@ TEST(Game, ClosingTheWindowMidYearReturnsToTheTitleAndClosingThereEndsTheProgram
   h.loop.AdvanceBy(5000);
   EXPECT_EQ(h.form.MorvaneLife.Tag, "177") << "the pending step never ran";
   EXPECT_TRUE(Exists(dir + "bmk_midi.tmp")) << "the title music plays";
-  EXPECT_TRUE(h.form.Command3.Enabled);
+  EXPECT_TRUE(h.form.ContinueGame.Enabled);
 
   EXPECT_TRUE(forms::CloseForm(h.form));
   EXPECT_FALSE(Exists(dir + "brimmock.txt"));
@@ -125,7 +126,7 @@ TEST(Game, ExitGameEndsTheProgramAndLeavesNoFile) {
   GameHarness h;
   h.StartProgram();
   const std::string dir = h.game.Files.TempDir;
-  h.Click(h.form.Command4);
+  h.Click(h.form.ExitGame);
   EXPECT_TRUE(h.loop.Quitting());
   EXPECT_FALSE(Exists(dir + "brimmock.txt"));
   EXPECT_FALSE(Exists(dir + "bmk_midi.tmp"));
@@ -143,16 +144,16 @@ TEST(Game, TheMusicSettingStopsAndRestartsTheTitlePiece) {
   EXPECT_EQ(h.wavPlayer.played.size(), cuesBefore + 1) << "the click cue";
   EXPECT_EQ(h.sequencer.commands.back(), "close song");
   EXPECT_FALSE(Exists(dir + "bmk_midi.tmp"));
-  EXPECT_FALSE(h.form.Timer3.Enabled());
+  EXPECT_FALSE(h.form.MusicTimer.Enabled());
 
-  h.Click(h.form.Command1);
+  h.Click(h.form.StartNewGame);
   EXPECT_FALSE(Exists(dir + "bmk_midi.tmp")) << "no music in the years while it is off";
   forms::CloseForm(h.form);
   h.Click(h.form.MusicEnabled);
   EXPECT_EQ(h.OpenedFiles().size(), 2u);
   EXPECT_EQ(h.sequencer.commands.back(), "play song");
-  EXPECT_TRUE(h.form.Timer3.Enabled());
-  EXPECT_EQ(h.form.Timer3.Interval(), 60000);
+  EXPECT_TRUE(h.form.MusicTimer.Enabled());
+  EXPECT_EQ(h.form.MusicTimer.Interval(), 60000);
 }
 
 TEST(Game, SlowMessagesAndSilentCues) {
@@ -163,10 +164,10 @@ TEST(Game, SlowMessagesAndSilentCues) {
   const std::size_t cues = h.wavPlayer.played.size();
   h.Click(h.form.SoundEnabled);
   EXPECT_EQ(h.wavPlayer.played.size(), cues) << "the sound box itself plays no cue";
-  h.Click(h.form.Command1);
+  h.Click(h.form.StartNewGame);
   ASSERT_TRUE(h.WaitForPlayersTurn());
-  h.Click(h.form.Action[1]);
-  EXPECT_EQ(h.form.Timer2.Interval(), 2000);
+  h.Click(h.form.Action(engine::Move::Punch));
+  EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
   EXPECT_EQ(h.wavPlayer.played.size(), cues) << "no cue sounds while the box is unchecked";
   h.Click(h.form.FastMessage);  // behind the picture area: unreachable by the mouse, but its handler works
   EXPECT_EQ(h.game.Match.MessageDelay, 1000);
@@ -175,15 +176,15 @@ TEST(Game, SlowMessagesAndSilentCues) {
 TEST(Game, TheLinksHandTheirTargetsToTheShell) {
   GameHarness h;
   h.StartProgram();
-  h.Click(h.form.Label4);
-  h.Click(h.form.Label6);
-  h.Click(h.form.Command2);
-  h.Click(h.form.Command2);
+  h.Click(h.form.HomePageLink);
+  h.Click(h.form.EmailLink);
+  h.Click(h.form.InstructionsButton);
+  h.Click(h.form.InstructionsButton);
   const std::string document = h.game.Files.TempDir + "brimmock.txt";
-  EXPECT_EQ(h.shellOpener.targets, (std::vector<std::string>{shell::HomePageAddress(), "mailto:" + shell::ContactEmail(),
-                                                             document, document}));
-  EXPECT_EQ(h.form.Label4.Caption, shell::HomePageLabel(shell::HomePageAddress()));
-  EXPECT_EQ(h.form.Label6.Caption, shell::ContactEmail());
+  EXPECT_EQ(h.shellOpener.targets, (std::vector<std::string>{shell::HomePageAddress(),
+                                                             "mailto:" + shell::ContactEmail(), document, document}));
+  EXPECT_EQ(h.form.HomePageLink.Caption, shell::HomePageLabel(shell::HomePageAddress()));
+  EXPECT_EQ(h.form.EmailLink.Caption, shell::ContactEmail());
   EXPECT_EQ(h.wavPlayer.played.size(), 4u);
 }
 
@@ -191,7 +192,8 @@ TEST(Game, TheHomePageShowsWithoutSchemeOrTrailingSlash) {
   const struct {
     const char* address;
     const char* shown;
-  } cases[] = {{"http://www.brimmock.example/", "www.brimmock.example"}, {"http://brimmock.example/", "brimmock.example"},
+  } cases[] = {{"http://www.brimmock.example/", "www.brimmock.example"},
+               {"http://brimmock.example/", "brimmock.example"},
                {"https://brimmock.example/games/", "brimmock.example/games"},
                {"brimmock.example", "brimmock.example"}};
   for (const auto& c : cases) EXPECT_EQ(shell::HomePageLabel(c.address), c.shown);

@@ -9,6 +9,8 @@
 #include "forms/event_loop.h"
 #include "forms/form.h"
 #include "forms/window_host.h"
+#include "platform/sdl_session.h"
+#include "shell/window_settings.h"
 #include "support/host_events.h"
 
 namespace {
@@ -25,6 +27,7 @@ std::shared_ptr<const forms::CursorImage> Cursor(char fill) {
 
 // A small window: a button in front of a check box that it half covers, and a plain label.
 struct HostFixture : ::testing::Test {
+  platform::SdlSession sdl;
   platform::VirtualClock clock;
   forms::EventLoop loop{clock};
   forms::Form form{"Test"};
@@ -56,7 +59,7 @@ struct HostFixture : ::testing::Test {
 };
 
 TEST_F(HostFixture, APressAndAReleaseOnTheSameFrontMostWidgetClickIt) {
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
   struct Case {
     int downX, downY, upX, upY;
     std::vector<std::string> expected;
@@ -87,7 +90,7 @@ TEST_F(HostFixture, APressAndAReleaseOnTheSameFrontMostWidgetClickIt) {
 TEST_F(HostFixture, ClosingTheWindowAsksTheFormWhichMayRefuse) {
   int asked = 0;
   form.Unload = [&](std::int16_t& cancel) { cancel = ++asked == 1 ? -1 : 0; };
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
   PushClose(host);
   loop.DoEvents();
   EXPECT_EQ(asked, 1);
@@ -104,7 +107,7 @@ TEST_F(HostFixture, ClosingTheWindowAsksTheFormWhichMayRefuse) {
 TEST_F(HostFixture, ATerminationSignalEndsTheProgramThroughTheFormsOwnClosing) {
   int asked = 0;
   form.Unload = [&](std::int16_t& cancel) { cancel = ++asked == 1 ? -1 : 0; };
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
   SDL_Event e{};
   e.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&e), 1);
@@ -115,7 +118,7 @@ TEST_F(HostFixture, ATerminationSignalEndsTheProgramThroughTheFormsOwnClosing) {
 }
 
 TEST_F(HostFixture, TheWindowShowsTheFormsFrameAndFollowsItsHeight) {
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
   host.Show();
   SDL_Window* window = SDL_GetWindowFromID(host.WindowId());
   ASSERT_NE(window, nullptr);
@@ -161,10 +164,25 @@ TEST(HostRun, RunsTicksAndEndsWhenTheFormCloses) {
   };
   loop.AddTimer(timer);
   timer.SetInterval(5);
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
   host.Run();
   EXPECT_EQ(ticks, 3);
   EXPECT_TRUE(form.Closed);
+}
+
+TEST(SdlSession, KeepsSdlRunningPastAWindowAndEndsItAltogetherWhenItGoes) {
+  {
+    platform::SdlSession sdl;
+    ASSERT_TRUE(sdl.VideoStarted());
+    {
+      platform::VirtualClock clock;
+      forms::EventLoop loop{clock};
+      forms::Form form{"Test"};
+      forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
+    }
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window's end is not SDL's end";
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ constexpr int Punch = 1, QuitPlaying = 6, TryAgain = 7, Done = 8;
 // Lets time pass until the player has the turn (at most a minute of game time).
 void WaitForPlayersTurn(EngineHarness& h) {
   h.random.SetFallback(0.0f);  // the player moves first, blows do their least
-  for (int ms = 0; ms < 60000 && h.game.TurnState != 1; ms += 10) h.loop.AdvanceBy(10);
-  ASSERT_EQ(h.game.TurnState, 1);
+  for (int ms = 0; ms < 60000 && h.game.TurnState != engine::TurnState::PlayersTurn; ms += 10) h.loop.AdvanceBy(10);
+  ASSERT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
 }
 
 // Wins the year being fought with the player's life at what it is, and runs the steps that follow.
@@ -44,10 +44,10 @@ TEST(LevelFlow, AWholeGameFromStartNewGameToVictory) {
   EngineHarness h;
   h.game.StartUpDone = -1;
   h.game.ShowTitleScreen();
-  EXPECT_FALSE(h.form.Command3.Enabled) << "nothing to continue yet";
+  EXPECT_FALSE(h.form.ContinueGame.Enabled) << "nothing to continue yet";
   h.host.tracks.clear();
 
-  h.game.Command1_Click();
+  h.game.StartNewGameClicked();
   ASSERT_FALSE(h.host.cues.empty());
   EXPECT_EQ(h.host.cues.front(), 3);
   EXPECT_EQ(h.host.loadingCalls, (std::vector<bool>{true, false}));
@@ -69,12 +69,12 @@ TEST(LevelFlow, AWholeGameFromStartNewGameToVictory) {
   EXPECT_EQ(h.messages[h.messages.size() - 2].text, "You received *350* Bonus Points!");
   EXPECT_EQ(h.host.tracks, (std::vector<std::int16_t>{2, 3, 4, 5, 6, 9}));
   EXPECT_EQ(h.game.Level, 5);
-  EXPECT_EQ(h.game.TurnState, 0);
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
   EXPECT_EQ(h.game.GameActive, 1);
   EXPECT_FALSE(h.form.InfoText.Visible);
   EXPECT_EQ(h.form.PlayArea.Picture, h.form.WinPic.Picture);
-  for (int i = 0; i <= 7; ++i) EXPECT_FALSE(h.form.Action[i].Visible) << i;
-  EXPECT_TRUE(h.form.Action[8].Visible);
+  for (int i = 0; i <= 7; ++i) EXPECT_FALSE(h.form.Actions[i].Visible) << i;
+  EXPECT_TRUE(h.form.Action(engine::Move::Done).Visible);
 }
 
 TEST(LevelFlow, TheBonusIsTenPointsForEveryFifthOfLifeLeft) {
@@ -99,7 +99,7 @@ TEST(LevelFlow, TheBonusIsTenPointsForEveryFifthOfLifeLeft) {
     EXPECT_EQ(h.Message(), c.message) << c.life;
     EXPECT_EQ(h.game.Score, before + c.bonus) << c.life;
     EXPECT_EQ(h.PendingStep(), "NEXTLEVEL");
-    EXPECT_EQ(h.form.Timer2.Interval(), 2000);
+    EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
   }
 }
 
@@ -113,13 +113,13 @@ TEST(LevelFlow, ALostYearIsTriedAgainFromTheScoreItBeganWith) {
   EXPECT_EQ(h.host.tracks.back(), 8);
   EXPECT_FALSE(h.form.InfoText.Visible);
   EXPECT_EQ(h.form.PlayArea.Picture, h.form.OverPic.Picture);
-  EXPECT_TRUE(h.form.Action[6].Visible);
-  EXPECT_TRUE(h.form.Action[7].Visible);
-  for (int i : {0, 1, 2, 3, 4, 5, 8}) EXPECT_FALSE(h.form.Action[i].Visible) << i;
+  EXPECT_TRUE(h.form.Action(engine::Move::QuitPlaying).Visible);
+  EXPECT_TRUE(h.form.Action(engine::Move::TryAgain).Visible);
+  for (int i : {0, 1, 2, 3, 4, 5, 8}) EXPECT_FALSE(h.form.Actions[i].Visible) << i;
 
   h.host.cues.clear();
   h.host.loadingCalls.clear();
-  forms::DeliverClick(h.form.Action[TryAgain]);
+  forms::DeliverClick(h.form.Actions[TryAgain]);
   ASSERT_FALSE(h.host.cues.empty());
   EXPECT_EQ(h.host.cues.front(), 3);
   EXPECT_EQ(h.game.Level, 2);
@@ -129,11 +129,11 @@ TEST(LevelFlow, ALostYearIsTriedAgainFromTheScoreItBeganWith) {
   EXPECT_EQ(h.host.loadingCalls, (std::vector<bool>{false})) << "no loading banner, only the menu state";
 
   LoseYear(h);
-  forms::DeliverClick(h.form.Action[QuitPlaying]);
+  forms::DeliverClick(h.form.Actions[QuitPlaying]);
   EXPECT_EQ(h.game.GameActive, 0);
   EXPECT_FALSE(h.form.StatBox.Visible);
   EXPECT_EQ(h.host.tracks.back(), 7);
-  h.game.Command3_Click();
+  h.game.ContinueGameClicked();
   EXPECT_EQ(h.game.Level, 2);
   EXPECT_EQ(h.game.Score, yearTwoStart);
 }
@@ -155,7 +155,7 @@ TEST(LevelFlow, ClosingTheWindowMidYearGoesBackToTheTitleAndTheSecondCloseEndsTh
   EXPECT_EQ(h.host.tracks.back(), 7);
   h.loop.AdvanceBy(10000);
   EXPECT_EQ(h.MorvaneLife(), 177) << "the pending step never runs";
-  EXPECT_FALSE(h.form.Timer1.Enabled());
+  EXPECT_FALSE(h.form.LifeBarTimer.Enabled());
   EXPECT_FALSE(h.loop.Quitting());
 
   EXPECT_TRUE(forms::CloseForm(h.form));
@@ -171,11 +171,11 @@ TEST(LevelFlow, ClosingTheVictoryScreenLetsTheLastYearBePlayedAgainFromTheFinalS
   const int finalScore = h.game.Score;
   EXPECT_EQ(h.game.LevelStartScore, finalScore);
   EXPECT_FALSE(forms::CloseForm(h.form));
-  h.game.Command3_Click();
+  h.game.ContinueGameClicked();
   EXPECT_EQ(h.form.LevelNum.Caption, "2000");
   EXPECT_EQ(h.game.Score, finalScore);
 
-  h.game.Command1_Click();
+  h.game.StartNewGameClicked();
   EXPECT_EQ(h.form.LevelNum.Caption, "1996") << "a new game starts afresh";
   EXPECT_EQ(h.game.Score, 0);
   EXPECT_EQ(h.game.LevelStartScore, 0);
@@ -187,7 +187,7 @@ TEST(LevelFlow, ExitGameAndDoneEndTheProgramAndLeaveNoFileBehind) {
     h.game.StartUpDone = -1;
     h.game.ShowTitleScreen();
     h.host.files.insert(h.host.tempDir + "brimmock.txt");
-    h.game.Command4_Click();
+    h.game.ExitGameClicked();
     EXPECT_TRUE(h.form.Closed);
     EXPECT_TRUE(h.loop.Quitting());
     EXPECT_TRUE(h.host.files.empty());
@@ -198,7 +198,7 @@ TEST(LevelFlow, ExitGameAndDoneEndTheProgramAndLeaveNoFileBehind) {
     h.game.StartGame(true);
     for (int year = 1; year <= 5; ++year) WinYear(h);
     h.host.files.insert(h.host.tempDir + "brimmock.txt");
-    forms::DeliverClick(h.form.Action[Done]);
+    forms::DeliverClick(h.form.Actions[Done]);
     EXPECT_TRUE(h.form.Closed);
     EXPECT_TRUE(h.loop.Quitting());
     EXPECT_TRUE(h.host.files.empty());

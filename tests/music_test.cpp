@@ -1,4 +1,4 @@
-// Music: the sequencer commands, the music file and Timer3 through every state (Silent, Playing,
+// Music: the sequencer commands, the music file and MusicTimer through every state (Silent, Playing,
 // Retrying), in virtual time.
 #include "media/music.h"
 
@@ -21,21 +21,21 @@ struct MusicFixture : ::testing::Test {
     std::filesystem::create_directory(scratch / "dir with blanks");
     files.TempDir = scratch / "dir with blanks/";
     musicEnabled.Value = 1;
-    loop.AddTimer(timer3);
-    timer3.Tick = [this] { music.RestartMusic(); };
+    loop.AddTimer(restartTimer);
+    restartTimer.Tick = [this] { music.RestartMusic(); };
   }
 
   std::string MusicFile() const { return files.TempDir + "bmk_midi.tmp"; }
   std::string OpenCommand() const { return "open \"" + MusicFile() + "\" type sequencer alias song"; }
 
   std::string State() const {
-    const bool armed = timer3.Enabled() && timer3.Interval() == 60000;
-    const bool stopped = !timer3.Enabled() && timer3.Interval() == 0;
+    const bool armed = restartTimer.Enabled() && restartTimer.Interval() == 60000;
+    const bool stopped = !restartTimer.Enabled() && restartTimer.Interval() == 0;
     if (music.MusicOpen == 1 && armed) return "Playing";
     if (music.MusicOpen == 0 && armed) return "Retrying";
     if (music.MusicOpen == 0 && stopped) return "Silent";
-    return "MusicOpen " + std::to_string(music.MusicOpen) + " with Timer3 " + (timer3.Enabled() ? "on " : "off ") +
-           std::to_string(timer3.Interval());
+    return "MusicOpen " + std::to_string(music.MusicOpen) + " with MusicTimer " +
+           (restartTimer.Enabled() ? "on " : "off ") + std::to_string(restartTimer.Interval());
   }
 
   // The commands sent since the last call, "close song", "play song" and the open command of the
@@ -61,11 +61,11 @@ struct MusicFixture : ::testing::Test {
   media_test::MapResourceStore store;
   platform::VirtualClock clock;
   forms::EventLoop loop{clock};
-  forms::Timer timer3{"Timer3"};
+  forms::Timer restartTimer{"Timer3"};
   forms::CheckBox musicEnabled{"MusicEnabled"};
   platform::RecordingSequencer sequencer;
   media::TempFiles files{store};
-  media::Music music{timer3, musicEnabled, sequencer, files};
+  media::Music music{restartTimer, musicEnabled, sequencer, files};
 };
 
 TEST_F(MusicFixture, EveryTransitionOfTheStateTable) {
@@ -151,7 +151,7 @@ TEST_F(MusicFixture, TheOpenCommandQuotesTheWholePath) {
   }
 }
 
-TEST_F(MusicFixture, Timer3RestartsThePieceEverySixtySecondsFromTheLastSelection) {
+TEST_F(MusicFixture, MusicTimerRestartsThePieceEverySixtySecondsFromTheLastSelection) {
   music.SelectMusic(7);
   TakeCommands();
   loop.AdvanceBy(59999);
@@ -177,8 +177,8 @@ TEST_F(MusicFixture, AFailedCloseKeepsTheDeviceCountedOpenAndIsTriedAgain) {
   sequencer.closeAnswer = 263;
   music.SelectMusic(0);
   EXPECT_EQ(music.MusicOpen, 1);
-  EXPECT_FALSE(timer3.Enabled());
-  EXPECT_EQ(timer3.Interval(), 0);
+  EXPECT_FALSE(restartTimer.Enabled());
+  EXPECT_EQ(restartTimer.Interval(), 0);
   EXPECT_FALSE(std::filesystem::exists(MusicFile()));
 
   TakeCommands();

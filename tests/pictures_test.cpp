@@ -1,11 +1,13 @@
 // The built-in pictures, cursors and icon: each is carried by the program, decodes and has the shape the window needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "forms/picture.h"
@@ -22,6 +24,17 @@ forms::Picture LoadEmbedded(const std::string& name) {
 double Luma(std::uint32_t rgb) {
   return 0.299 * ((rgb >> 16) & 0xFF) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * (rgb & 0xFF);
 }
+
+// Relative luminance 0..1 of an sRGB colour, as contrast ratios are reckoned.
+double Luminance(std::uint32_t rgb) {
+  const auto linear = [](std::uint32_t c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear((rgb >> 16) & 0xFF) + 0.7152 * linear((rgb >> 8) & 0xFF) + 0.0722 * linear(rgb & 0xFF);
+}
+
+double ContrastRatio(double lighter, double darker) { return (lighter + 0.05) / (darker + 0.05); }
 
 struct Region {
   double Mean = 0, Spread = 0;  // brightness 0..255 and its standard deviation
@@ -69,19 +82,79 @@ TEST_P(PictureTest, IsEmbeddedAndDecodesToThePictureArea) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPictures, PictureTest,
-                         ::testing::Values(PictureCase{"title.jpg", false}, PictureCase{"1996.jpg", true},
-                                           PictureCase{"1997.jpg", true}, PictureCase{"1998.jpg", true},
-                                           PictureCase{"1999.jpg", true}, PictureCase{"2000.jpg", true},
-                                           PictureCase{"gameover.jpg", false}, PictureCase{"victory.jpg", false}),
+const PictureCase AllPictureCases[] = {{"title.jpg", false},    {"1996.jpg", true},    {"1997.jpg", true},
+                                       {"1998.jpg", true},      {"1999.jpg", true},    {"2000.jpg", true},
+                                       {"gameover.jpg", false}, {"victory.jpg", false}};
+
+INSTANTIATE_TEST_SUITE_P(AllPictures, PictureTest, ::testing::ValuesIn(AllPictureCases),
                          [](const auto& info) { return CaseName(info.param.Name); });
 
-TEST(TitlePictureTest, MenuAndLoadingBannerAreaIsDark) {
+TEST(TitlePictureTest, MenuAndLoadingBannerAreaIsPlainAndMidToned) {
   const auto title = LoadEmbedded("pictures/title.jpg");
   ASSERT_NE(title, nullptr);
-  // The buttons, the white version line and the white loading banner stand here.
-  EXPECT_LT(Measure(*title, 130, 216, 457, 340).Mean, 60);
+  // The buttons, the white version line and the white loading banner over its black shadow stand here:
+  // white must read on the lightest part of the ground and the black shadow show on the darkest.
+  const int left = 130, top = 216, right = 457, bottom = 340;
+  EXPECT_LT(Measure(*title, left, top, right, bottom).Spread, 25);
+  std::vector<double> luminances;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) luminances.push_back(Luminance(title->Pixels[y * title->Width + x]));
+  std::sort(luminances.begin(), luminances.end());
+  const double darkest = luminances[luminances.size() / 20], lightest = luminances[luminances.size() * 19 / 20];
+  EXPECT_GE(ContrastRatio(1.0, lightest), 3.0) << "white text on the lightest ground";
+  EXPECT_GE(ContrastRatio(darkest, 0.0), 3.0) << "the black shadow on the darkest ground";
 }
+
+// Neighbouring pixels, across and down, whose brightness differs by at least a little over a third of the
+// range: the crossings of outlines and edges. With `cell` above 1 only the pairs that lie inside one cell
+// of cell by cell pixels count.
+int SharpSteps(const forms::ImageData& image, int cell = 1) {
+  const auto at = [&](int x, int y) { return Luma(image.Pixels[static_cast<std::size_t>(y) * image.Width + x]); };
+  const auto counts = [&](int a, int b) { return cell == 1 || a / cell == b / cell; };
+  int steps = 0;
+  for (int y = 0; y < image.Height; ++y) {
+    for (int x = 0; x < image.Width; ++x) {
+      if (x + 1 < image.Width && counts(x, x + 1) && std::abs(at(x + 1, y) - at(x, y)) >= 96) ++steps;
+      if (y + 1 < image.Height && counts(y, y + 1) && std::abs(at(x, y + 1) - at(x, y)) >= 96) ++steps;
+    }
+  }
+  return steps;
+}
+
+// The mean brightness difference between the small picture and the large one averaged down to its size.
+double MeanDifferenceAveragedDown(const forms::ImageData& large, const forms::ImageData& small, int scale) {
+  double total = 0;
+  for (int y = 0; y < small.Height; ++y) {
+    for (int x = 0; x < small.Width; ++x) {
+      total += std::abs(Measure(large, x * scale, y * scale, (x + 1) * scale, (y + 1) * scale).Mean -
+                        Luma(small.Pixels[static_cast<std::size_t>(y) * small.Width + x]));
+    }
+  }
+  return total / (small.Width * small.Height);
+}
+
+class LargePictureTest : public ::testing::TestWithParam<std::tuple<PictureCase, int>> {};
+
+TEST_P(LargePictureTest, IsTheSameDrawingWithDetailFinerThanAPixelOfTheSmallOne) {
+  const auto& [c, scale] = GetParam();
+  const auto small = LoadEmbedded(std::string("pictures/") + c.Name);
+  const auto large = LoadEmbedded("pictures/" + std::to_string(scale) + "x/" + c.Name);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  ASSERT_EQ(large->Width, 480 * scale);
+  ASSERT_EQ(large->Height, 360 * scale);
+  EXPECT_LT(MeanDifferenceAveragedDown(*large, *small, scale), 4) << "averaged down, it is the small picture";
+  // Enlarging the small picture, however smoothly, puts no sharp step inside one of its pixels; a drawing
+  // rendered at the large size has one wherever an outline crosses such a pixel.
+  EXPECT_GT(SharpSteps(*large, scale), 0.25 * scale * SharpSteps(*small));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPictures, LargePictureTest,
+                         ::testing::Combine(::testing::ValuesIn(AllPictureCases), ::testing::Values(2, 3)),
+                         [](const auto& info) {
+                           return CaseName(std::get<0>(info.param).Name) + "At" +
+                                  std::to_string(std::get<1>(info.param)) + "x";
+                         });
 
 enum class Px { Transparent, Black, White, Invert };
 

@@ -9,6 +9,7 @@
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "shell/main_window.h"
+#include "shell/window_settings.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ constexpr Color SceneColor{40, 80, 120};
 
 // The real window design, with the places start-up gives at run time, on the title menu or a play screen.
 struct DesignedWindow : ::testing::Test {
-  forms::FontCache fonts;
+  forms::FontCache fonts{shell::BuiltInFontFaces()};
   forms::Renderer renderer{fonts};
-  MainForm f;
+  engine::MainForm f;
 
   DesignedWindow() {
     shell::DesignMainForm(f);
@@ -42,9 +43,10 @@ struct DesignedWindow : ::testing::Test {
     f.PlayArea.AutoSize = true;
     f.LinksBox.Left = 0;
     f.LinksBox.Top = 360;
-    f.Label1.Visible = false;
-    f.Label2.Visible = false;
-    for (forms::CommandButton* b : {&f.Command1, &f.Command2, &f.Command3, &f.Command4}) b->Visible = true;
+    f.LoadingShadow.Visible = false;
+    f.LoadingBanner.Visible = false;
+    for (forms::CommandButton* b : {&f.StartNewGame, &f.InstructionsButton, &f.ContinueGame, &f.ExitGame})
+      b->Visible = true;
     TitleMenu();
   }
 
@@ -61,7 +63,7 @@ struct DesignedWindow : ::testing::Test {
     f.PlayArea.Visible = true;
     f.StatBox.Visible = true;
     f.LinksBox.Visible = false;
-    for (int i = 0; i < 9; ++i) f.Action[i].Visible = i < 6;
+    for (int i = 0; i < 9; ++i) f.Actions[i].Visible = i < 6;
   }
 
   forms::ImageData Draw() { return renderer.Render(f); }
@@ -88,7 +90,7 @@ TEST_F(DesignedWindow, TitleMenuShowsThePictureAboveTheBlackLinksStrip) {
   EXPECT_EQ(At(image, 10, 359), Rgb(TitleColor));
   for (int y = 360; y < 392; ++y) EXPECT_EQ(At(image, 2, y), Rgb(Black)) << "row " << y;
   // The first line's labels draw their own black background and coloured text.
-  EXPECT_GT(CountInStrip(image, f.Label3, Color{255, 192, 192}), 10);
+  EXPECT_GT(CountInStrip(image, f.HomePageIntro, Color{255, 192, 192}), 10);
 }
 
 TEST_F(DesignedWindow, LifeTracksAndBarsLieWhereTheDesignPutsThemAndBarsFollowTheirWidth) {
@@ -153,20 +155,23 @@ TEST_F(DesignedWindow, LabelsLieOverTheirFramesAndHiddenOnesAreNotDrawn) {
   PlayScreen();
   const Color green{0, 255, 0};
   const forms::ImageData shown = Draw();
-  EXPECT_GT(CountInStrip(shown, f.Action[0], green), 20) << "Dodge is drawn over its frame";
-  EXPECT_GT(CountInStrip(shown, f.Label7, Color{255, 192, 192}), 10) << "Morvane: is drawn over the bars' frame";
+  EXPECT_GT(CountInStrip(shown, f.Action(engine::Move::Dodge), green), 20) << "Dodge is drawn over its frame";
+  EXPECT_GT(CountInStrip(shown, f.MorvaneLifeCaption, Color{255, 192, 192}), 10)
+      << "Morvane: is drawn over the bars' frame";
 
-  f.Action[0].Visible = false;
+  f.Action(engine::Move::Dodge).Visible = false;
   const forms::ImageData hidden = Draw();
-  EXPECT_EQ(CountInStrip(hidden, f.Action[0], green), 0);
-  EXPECT_EQ(At(hidden, f.Action[0].Left + 2, 360 + f.Action[0].Top + 2), Rgb(Color{64, 64, 64})) << "the frame shows";
+  EXPECT_EQ(CountInStrip(hidden, f.Action(engine::Move::Dodge), green), 0);
+  EXPECT_EQ(At(hidden, f.Action(engine::Move::Dodge).Left + 2, 360 + f.Action(engine::Move::Dodge).Top + 2),
+            Rgb(Color{64, 64, 64}))
+      << "the frame shows";
 }
 
 TEST_F(DesignedWindow, ThePictureAreaCoversTheTitleMenuAndTheStatusPanelTheLinksStrip) {
-  const int x = f.Command1.Left + 4, y = f.Command1.Top + 4;
+  const int x = f.StartNewGame.Left + 4, y = f.StartNewGame.Top + 4;
   EXPECT_EQ(At(Draw(), x, y), Rgb(forms::SystemColors::ButtonFace));
   PlayScreen();
-  ASSERT_TRUE(f.Command1.Visible);
+  ASSERT_TRUE(f.StartNewGame.Visible);
   const forms::ImageData play = Draw();
   EXPECT_EQ(At(play, x, y), Rgb(SceneColor));
   EXPECT_EQ(At(play, 2, 362), Rgb(Black)) << "the status panel's black";
@@ -178,19 +183,20 @@ TEST_F(DesignedWindow, ThePictureAreaCoversTheTitleMenuAndTheStatusPanelTheLinks
 TEST_F(DesignedWindow, TheLoadingBannerIsTwoLinesWithItsShadowBehind) {
   TitleMenu();
   f.Height = 5775;
-  f.Label1.Caption = "Loading...\rPlease Wait.";
-  f.Label2.Caption = f.Label1.Caption;
-  f.Label2.Left = 150;
-  f.Label2.Top = 220;
-  f.Label1.Left = 154;
-  f.Label1.Top = 223;
-  f.Label1.Visible = true;
-  f.Label2.Visible = true;
-  for (forms::CommandButton* b : {&f.Command1, &f.Command2, &f.Command3, &f.Command4}) b->Visible = false;
+  f.LoadingShadow.Caption = "Loading...\rPlease Wait.";
+  f.LoadingBanner.Caption = f.LoadingShadow.Caption;
+  f.LoadingBanner.Left = 150;
+  f.LoadingBanner.Top = 220;
+  f.LoadingShadow.Left = 154;
+  f.LoadingShadow.Top = 223;
+  f.LoadingShadow.Visible = true;
+  f.LoadingBanner.Visible = true;
+  for (forms::CommandButton* b : {&f.StartNewGame, &f.InstructionsButton, &f.ContinueGame, &f.ExitGame})
+    b->Visible = false;
 
-  const int line = fonts.LineHeight(f.Label2.Font);
-  EXPECT_EQ(f.Label2.ActualHeight(), 2 * line);
-  EXPECT_EQ(f.Label2.ActualWidth(), fonts.LineWidth("Please Wait.", f.Label2.Font));
+  const int line = fonts.LineHeight(f.LoadingBanner.Font);
+  EXPECT_EQ(f.LoadingBanner.ActualHeight(), 2 * line);
+  EXPECT_EQ(f.LoadingBanner.ActualWidth(), fonts.LineWidth("Please Wait.", f.LoadingBanner.Font));
   const forms::ImageData image = Draw();
   ASSERT_EQ(image.Height, 360);
   int white = 0, black = 0;
@@ -218,10 +224,10 @@ TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {
       {{"MS Serif", 18.0f, true, false}, 18, "fonts/LiberationSerif-Bold.ttf"},
       {{"ms sans serif", 8.25f, false, false}, 8, "fonts/LiberationSans-Regular.ttf"},
   };
-  forms::FontCache fonts;
+  forms::FontCache fonts{shell::BuiltInFontFaces()};
   for (const Case& c : cases) {
     EXPECT_EQ(forms::OpenedPointSize(c.font.Size), c.points) << c.font.Size;
-    EXPECT_EQ(forms::FaceFileFor(c.font), c.face) << c.font.Name;
+    EXPECT_EQ(shell::BuiltInFaceFile(c.font), c.face) << c.font.Name;
     EXPECT_NE(fonts.Get(c.font), nullptr) << c.face << " is built into the program";
   }
   // 96 dots per inch: 12 points are 16 pixels of em, and a line is a little more.
@@ -231,9 +237,9 @@ TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {
 }
 
 TEST(Fonts, TheNewestLiveCacheMeasuresAndTheOneBeforeTakesOverWhenItGoes) {
-  auto outer = std::make_unique<forms::FontCache>();
+  auto outer = std::make_unique<forms::FontCache>(shell::BuiltInFontFaces());
   {
-    forms::FontCache inner;
+    forms::FontCache inner{shell::BuiltInFontFaces()};
     EXPECT_EQ(forms::GetTextMeasurer(), &inner);
   }
   EXPECT_EQ(forms::GetTextMeasurer(), outer.get());
@@ -256,8 +262,10 @@ TEST_F(DesignedWindow, AClickReachesTheWidgetTheStackingSays) {
     const forms::Widget* expected;
   };
   const Case title[] = {
-      {140, 225, &f.Command1}, {140, 290, &f.Command2}, {310, 280, &f.MusicEnabled}, {400, 224, &f.Label10},
-      {20, 362, &f.Label3},    {2, 362, &f.LinksBox},   {50, 50, nullptr},
+      {140, 225, &f.StartNewGame}, {140, 290, &f.InstructionsButton},
+      {310, 280, &f.MusicEnabled}, {400, 224, &f.VersionCaption},
+      {20, 362, &f.HomePageIntro}, {2, 362, &f.LinksBox},
+      {50, 50, nullptr},
   };
   for (const Case& c : title) {
     EXPECT_EQ(f.WidgetAt(c.x, c.y), c.expected) << "title menu at " << c.x << "," << c.y;
@@ -278,7 +286,7 @@ TEST_F(DesignedWindow, AClickReachesTheWidgetTheStackingSays) {
 TEST_F(DesignedWindow, TheMoveLabelsTakeClicksOnTheirSelfSizedAreaOnly) {
   PlayScreen();
   for (int i = 0; i < 6; ++i) {
-    forms::Label& a = f.Action[i];
+    forms::Label& a = f.Actions[i];
     const int w = a.ActualWidth(), h = a.ActualHeight();
     ASSERT_GT(w, 0);
     EXPECT_NE(w, a.Width) << a.Name << " sizes itself to its text";
@@ -290,23 +298,25 @@ TEST_F(DesignedWindow, TheMoveLabelsTakeClicksOnTheirSelfSizedAreaOnly) {
 
 TEST_F(DesignedWindow, GameOverAndVictoryLabelsTakeTheClicksOfTheHiddenMoves) {
   PlayScreen();
-  const forms::Label& punch = f.Action[1];
+  const forms::Label& punch = f.Action(engine::Move::Punch);
   const int x = punch.Left + 10, y = 360 + punch.Top + 5;
   ASSERT_EQ(f.WidgetAt(x, y), &punch);
 
-  for (int i = 0; i < 9; ++i) f.Action[i].Visible = i == 6 || i == 7;
-  EXPECT_EQ(f.WidgetAt(x, y), &f.Action[7]) << "Try Again lies where Punch was";
+  for (int i = 0; i < 9; ++i) f.Actions[i].Visible = i == 6 || i == 7;
+  EXPECT_EQ(f.WidgetAt(x, y), &f.Action(engine::Move::TryAgain)) << "Try Again lies where Punch was";
 
-  for (int i = 0; i < 9; ++i) f.Action[i].Visible = i == 8;
-  EXPECT_EQ(f.WidgetAt(f.Action[8].Left + 5, 360 + f.Action[8].Top + 10), &f.Action[8]);
-  EXPECT_EQ(f.WidgetAt(x, y), &f.Action[8]);
+  for (int i = 0; i < 9; ++i) f.Actions[i].Visible = i == 8;
+  EXPECT_EQ(f.WidgetAt(f.Action(engine::Move::Done).Left + 5, 360 + f.Action(engine::Move::Done).Top + 10),
+            &f.Action(engine::Move::Done));
+  EXPECT_EQ(f.WidgetAt(x, y), &f.Action(engine::Move::Done));
 
-  f.Action[8].Visible = false;
+  f.Action(engine::Move::Done).Visible = false;
   EXPECT_EQ(f.WidgetAt(x, y), &f.StatBox) << "a hidden label gets nothing";
 }
 
 TEST_F(DesignedWindow, HiddenWidgetsTakeNoClicks) {
-  for (forms::CommandButton* b : {&f.Command1, &f.Command2, &f.Command3, &f.Command4}) b->Visible = false;
+  for (forms::CommandButton* b : {&f.StartNewGame, &f.InstructionsButton, &f.ContinueGame, &f.ExitGame})
+    b->Visible = false;
   EXPECT_EQ(f.WidgetAt(140, 225), nullptr);
   f.LinksBox.Visible = false;
   EXPECT_EQ(f.WidgetAt(20, 362), nullptr) << "a hidden container hides its children";

@@ -78,6 +78,7 @@ struct MidiSummary {
   std::uint32_t firstTempoTick = 0;
   std::vector<std::pair<int, int>> metres;  // numerator, denominator
   std::uint32_t lastTick = 0;               // the latest event of any track, end of track included
+  std::uint32_t lastNoteOff = 0;            // where the last note of any track is released
   int notes = 0;
   int drumNotes = 0;
 };
@@ -134,6 +135,8 @@ MidiSummary ParseMidi(Bytes data) {
         if (kind == 0x90 && second > 0) {
           ++midi.notes;
           if ((status & 0x0F) == 9) ++midi.drumNotes;
+        } else if (kind == 0x80 || kind == 0x90) {
+          midi.lastNoteOff = std::max(midi.lastNoteOff, tick);
         }
       }
     }
@@ -188,6 +191,12 @@ TEST_P(TuneTest, IsAFormatOneFileWithOneTempoTheMetreAndTheLengthOfTheTable) {
   EXPECT_NEAR(seconds, tune.seconds, 0.0005 + tickSeconds / 2);
   EXPECT_GE(seconds, 59.9995) << "the music restarts every 60 s, so no tune may stop short of it";
   EXPECT_LE(seconds, 60.7065);
+
+  // The game starts the tune again every 60 s: the music plays up to that moment, so the restart sounds
+  // like the piece going round, and lets go of every note before it, so nothing is cut off mid-note.
+  const double lastRelease = midi.lastNoteOff * tickSeconds;
+  EXPECT_GE(lastRelease, 59.5) << "the tune falls silent before the restart";
+  EXPECT_LE(lastRelease, 60.0 + tickSeconds) << "a note still sounds at the restart";
 
   EXPECT_GT(midi.notes, 100);
   EXPECT_GT(midi.drumNotes, 0) << "drums play on channel 10";

@@ -12,7 +12,10 @@
 #include "forms/form.h"
 #include "forms/renderer.h"
 #include "forms/window_host.h"
+#include "platform/sdl_session.h"
+#include "shell/window_settings.h"
 #include "support/host_events.h"
+#include "support/media_helpers.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ using testing_support::PushMouseButton;
 
 // A form with text and edges to compare pixel by pixel, and a button beside a label to click.
 struct ScaledHost : ::testing::TestWithParam<int> {
+  platform::SdlSession sdl;
   platform::VirtualClock clock;
   forms::EventLoop loop{clock};
   forms::Form form{"Test"};
@@ -29,7 +33,6 @@ struct ScaledHost : ::testing::TestWithParam<int> {
   std::vector<std::string> clicks;
 
   ScaledHost() {
-    setenv("BRIMMOCK_SCALE", std::to_string(GetParam()).c_str(), 1);
     form.Height = (120 + forms::Form::FramePixels) * forms::TwipsPerPixel;
     form.BackColor = forms::Color{10, 200, 30};
     Place(button, 10, 10, 100, 30);
@@ -42,8 +45,6 @@ struct ScaledHost : ::testing::TestWithParam<int> {
       w->Click = [this, w] { clicks.push_back(w->Name); };
     }
   }
-  ~ScaledHost() override { unsetenv("BRIMMOCK_SCALE"); }
-
   void Click(const forms::WindowHost& host, int x, int y) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) ASSERT_TRUE(PushMouseButton(host, type, x, y));
     loop.DoEvents();
@@ -53,7 +54,7 @@ struct ScaledHost : ::testing::TestWithParam<int> {
   int PixelsOffDesign(const forms::WindowHost& host) {
     SDL_Surface* screen = SDL_GetWindowSurface(SDL_GetWindowFromID(host.WindowId()));
     if (!screen) return -1;
-    forms::FontCache fonts;
+    forms::FontCache fonts{shell::BuiltInFontFaces()};
     forms::Renderer renderer(fonts);
     const forms::ImageData design = renderer.Render(form);
     const int s = GetParam();
@@ -73,7 +74,7 @@ struct ScaledHost : ::testing::TestWithParam<int> {
 
 TEST_P(ScaledHost, ShowsTheFormEnlargedPixelForPixelAndMapsClicksBack) {
   const int s = GetParam();
-  forms::WindowHost host(form, loop);
+  forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), std::to_string(s)});
   EXPECT_EQ(host.Scale(), s);
   host.Show();
   SDL_Window* window = SDL_GetWindowFromID(host.WindowId());
@@ -167,6 +168,20 @@ TEST(WindowScale, CursorsGrowBlockByBlockWithTheirHotSpot) {
     }
     EXPECT_EQ(misses, 0) << "at " << s << "x";
   }
+}
+
+TEST(GameWindowSettings, HandTheToolkitThePlayersScaleSettingAndTheBuiltInFaces) {
+  for (const char* setting : {"2", "banana"}) {
+    media_test::ScopedEnv scale("BRIMMOCK_SCALE", setting);
+    EXPECT_EQ(shell::GameWindowSettings().scale, setting);
+  }
+  media_test::ScopedEnv unset("BRIMMOCK_SCALE", std::nullopt);
+  const forms::HostSettings settings = shell::GameWindowSettings();
+  EXPECT_EQ(settings.scale, "");
+  ASSERT_TRUE(settings.faces);
+  EXPECT_FALSE(settings.faces(forms::Font{"Courier New", 12.0f, true, false}).empty());
+  EXPECT_NE(settings.faces(forms::Font{"Courier New", 12.0f, true, false}).data(),
+            settings.faces(forms::Font{"MS Serif", 12.0f, true, false}).data());
 }
 
 }  // namespace

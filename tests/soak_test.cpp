@@ -24,19 +24,21 @@ long ResidentKilobytes() {
 // Plays one game from "Start New Game" to the victory or the game-over screen, then goes back to the
 // title screen. Answers the last year reached.
 int PlayOneGame(GameHarness& h, std::mt19937& player) {
-  h.Click(h.form.Command1);
+  h.Click(h.form.StartNewGame);
   while (true) {
     h.loop.AdvanceBy(250);
-    if (h.form.Action[8].Visible && h.form.StatBox.Visible) {
+    if (h.form.Action(engine::Move::Done).Visible && h.form.StatBox.Visible) {
       forms::CloseForm(h.form);  // the victory screen: back to the title
       return 6;
     }
-    if (h.form.Action[6].Visible && h.game.Match.TurnState == 0 && !h.form.InfoText.Visible) {
+    if (h.form.Action(engine::Move::QuitPlaying).Visible && h.game.Match.TurnState == engine::TurnState::NoTurn &&
+        !h.form.InfoText.Visible) {
       const int year = h.game.Match.Level;
-      h.Click(h.form.Action[6]);  // "Quit Playing"
+      h.Click(h.form.Action(engine::Move::QuitPlaying));  // "Quit Playing"
       return year;
     }
-    if (h.game.Match.TurnState == 1) h.Click(h.form.Action[std::uniform_int_distribution<int>(0, 5)(player)]);
+    if (h.game.Match.TurnState == engine::TurnState::PlayersTurn)
+      h.Click(h.form.Actions[std::uniform_int_distribution<int>(0, 5)(player)]);
   }
 }
 

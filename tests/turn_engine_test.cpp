@@ -26,9 +26,9 @@ TEST(TurnEngine, AKickTakesTheTypicalRoadStepByStep) {
   EXPECT_EQ(h.Message(), "-=-=- KICK -=-=-");
   EXPECT_EQ(h.MessageColor(), LightBlue);
   EXPECT_EQ(h.form.ScoreNum.Caption, "...15");
-  EXPECT_EQ(h.game.TurnState, 3);
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersMoveUnderWay);
   EXPECT_EQ(h.PendingStep(), "PATTACK:5");
-  EXPECT_EQ(h.form.Timer2.Interval(), 1000);
+  EXPECT_EQ(h.form.StepTimer.Interval(), 1000);
 
   h.random.Queue(0.5f);  // 6 x 0.5 + 5: 8 damage
   h.RunPendingStep();
@@ -40,7 +40,7 @@ TEST(TurnEngine, AKickTakesTheTypicalRoadStepByStep) {
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Morvane's Turn. Morvane Is Thinking.");
   EXPECT_EQ(h.MessageColor(), LightRed);
-  EXPECT_EQ(h.game.TurnState, 2);
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::MorvanesTurn);
   EXPECT_EQ(h.PendingStep(), "MPICKATTACK");
 
   h.RunPendingStep();
@@ -58,7 +58,7 @@ TEST(TurnEngine, AKickTakesTheTypicalRoadStepByStep) {
 
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
-  EXPECT_EQ(h.game.TurnState, 1);
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
   EXPECT_EQ(h.PendingStep(), "");
 
   // Each step runs one delay after the previous message appeared; each message waits its flash first.
@@ -130,9 +130,9 @@ TEST(TurnEngine, NoSecondAttackWhenTheFirstLeavesThePlayerBeaten) {
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "Morvane Has DEFEATED You!!!");
   EXPECT_EQ(h.MessageColor(), White);
-  EXPECT_EQ(h.game.TurnState, 0);
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
   EXPECT_EQ(h.PendingStep(), "GAMEOVER");
-  EXPECT_EQ(h.form.Timer2.Interval(), 2000);
+  EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
 }
 
 TEST(TurnEngine, RecoveryRightAfterRecoveryIsRefusedAndTheTurnComesStraightBack) {
@@ -155,7 +155,7 @@ TEST(TurnEngine, RecoveryRightAfterRecoveryIsRefusedAndTheTurnComesStraightBack)
   EXPECT_EQ(h.PendingStep(), "MTURNOVER");
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
-  EXPECT_EQ(h.game.TurnState, 1);
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
   h.Click(Recovery);
   EXPECT_EQ(h.Message(), "You Must Wait a Turn to Recover Again.") << "still refused until another move";
 }
@@ -180,11 +180,11 @@ TEST(TurnEngine, MoveLabelsAnswerOnlyOnThePlayersTurnAndScreenLabelsOnlyBetweenF
   h.loop.AdvanceBy(200);  // the bars are filling
   h.host.cues.clear();
   for (int i = 0; i <= 5; ++i) h.Click(i);
-  for (int i = 6; i <= 8; ++i) forms::DeliverClick(h.form.Action[i]);
+  for (int i = 6; i <= 8; ++i) forms::DeliverClick(h.form.Actions[i]);
   EXPECT_TRUE(h.host.cues.empty());
-  EXPECT_EQ(h.game.TurnState, 0);
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
   h.loop.AdvanceBy(500);
-  ASSERT_EQ(h.game.TurnState, 2);
+  ASSERT_EQ(h.game.TurnState, engine::TurnState::MorvanesTurn);
   for (int i = 0; i <= 8; ++i) h.game.ChooseAction(static_cast<std::int16_t>(i));
   EXPECT_TRUE(h.host.cues.empty());
   EXPECT_EQ(h.PendingStep(), "MPICKATTACK");
@@ -210,9 +210,9 @@ TEST_P(Decisions, AreMadeWhenTheTurnIsHandedOverAndArmTheirStepAtTwoDelays) {
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), c.message);
   EXPECT_EQ(h.MessageColor(), White);
-  EXPECT_EQ(h.game.TurnState, 0);
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
   EXPECT_EQ(h.PendingStep(), c.step);
-  EXPECT_EQ(h.form.Timer2.Interval(), 2000);
+  EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +230,7 @@ TEST(TurnEngine, ALifeOfThreeIsNotBeaten) {
   h.Click(Dodge);
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Morvane's Turn. Morvane Is Thinking.");
-  EXPECT_EQ(h.game.TurnState, 2);
+  EXPECT_EQ(h.game.TurnState, engine::TurnState::MorvanesTurn);
 }
 
 TEST(TurnEngine, SlowMessagesDoubleEveryDelayAndTheDecisionStepWaitsFourSeconds) {
@@ -239,11 +239,11 @@ TEST(TurnEngine, SlowMessagesDoubleEveryDelayAndTheDecisionStepWaitsFourSeconds)
   h.StartFightWith(1, 1);
   h.form.MorvaneLife.Tag = "1";
   h.Click(Punch);
-  EXPECT_EQ(h.form.Timer2.Interval(), 2000);
+  EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
   h.RunPendingStep();
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "You Have DEFEATED Morvane!!!");
-  EXPECT_EQ(h.form.Timer2.Interval(), 4000);
+  EXPECT_EQ(h.form.StepTimer.Interval(), 4000);
 }
 
 TEST(TurnEngine, ABarStillMovingWhenTheLevelIsDecidedRepeatsTheDecision) {
@@ -254,11 +254,11 @@ TEST(TurnEngine, ABarStillMovingWhenTheLevelIsDecidedRepeatsTheDecision) {
   h.Click(Punch);
   h.random.Queue(0.99f);  // 10 damage: life 2, the bar has 5 ticks to go
   h.RunPendingStep();
-  h.form.Timer1.SetEnabled(false);  // hold the bar so that it is still moving at the hand-over
+  h.form.LifeBarTimer.SetEnabled(false);  // hold the bar so that it is still moving at the hand-over
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "You Have DEFEATED Morvane!!!");
   h.flashes.clear();
-  h.form.Timer1.SetEnabled(true);
+  h.form.LifeBarTimer.SetEnabled(true);
   h.loop.AdvanceBy(200);
   EXPECT_EQ(h.form.MorvaneLife.Width, 2);
   EXPECT_EQ(h.flashes.size(), 1u) << "the stopped bar starts the same decision once more";
@@ -272,10 +272,10 @@ TEST(TurnEngine, AStepTagThatNamesNoStepDoesNothing) {
   h.game.ScheduleStep(1000, "NOSUCHSTEP");
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
-  EXPECT_FALSE(h.form.Timer2.Enabled());
+  EXPECT_FALSE(h.form.StepTimer.Enabled());
   h.game.ScheduleStep(0, "MTURNOVER");
-  EXPECT_FALSE(h.form.Timer2.Enabled()) << "no delay arms nothing";
-  EXPECT_EQ(h.form.Timer2.Tag, "");
+  EXPECT_FALSE(h.form.StepTimer.Enabled()) << "no delay arms nothing";
+  EXPECT_EQ(h.form.StepTimer.Tag, "");
 }
 
 }  // namespace

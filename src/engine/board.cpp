@@ -2,16 +2,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/morvane.h"
+#include "engine/match.h"
 
+namespace engine {
 namespace {
 
 constexpr forms::Color FlashGrey{240, 240, 240};
+// By message kind.
 constexpr forms::Color KindColors[4] = {FlashGrey, {255, 255, 255}, {224, 224, 255}, {255, 224, 224}};
 
 }  // namespace
 
-void Morvane::ShowMessage(const std::string& text, std::int16_t kind) {
+void Match::ShowMessage(const std::string& text, MessageKind kind) {
   form_.InfoText.BackColor = FlashGrey;
   form_.InfoText.Caption = "";
   loop_.Refresh();
@@ -20,39 +22,40 @@ void Morvane::ShowMessage(const std::string& text, std::int16_t kind) {
   // difference ends the pause at once when the clock passes midnight.
   platform::Clock& clock = loop_.Clock();
   const float start = clock.SecondsSinceMidnight();
-  while (std::fabs(clock.SecondsSinceMidnight() - start) < 0.1f) clock.SleepMs(1);
+  while (std::fabs(clock.SecondsSinceMidnight() - start) < MessageFlashSeconds) clock.SleepMs(1);
 
-  if (kind >= 1 && kind <= 3) form_.InfoText.BackColor = KindColors[kind];
+  const std::int16_t colour = Number(kind);
+  if (colour >= 1 && colour <= 3) form_.InfoText.BackColor = KindColors[colour];
   form_.InfoText.Caption = text;
 }
 
-void Morvane::SetScore(std::int16_t points) {
+void Match::SetScore(std::int16_t points) {
   Score = points;
   std::string shown = std::to_string(Score).substr(0, 5);
   shown.insert(0, 5 - shown.size(), '.');
   form_.ScoreNum.Caption = shown;
 }
 
-void Morvane::AddToScore(int change) {
+void Match::AddToScore(int change) {
   SetScore(static_cast<std::int16_t>(std::clamp(Score + change, INT16_MIN, INT16_MAX)));
 }
 
-void Morvane::SetPlayerLife(std::int16_t value) {
+void Match::SetPlayerLife(std::int16_t value) {
   form_.PlayerLife.Tag = std::to_string(value);
-  form_.Timer1.SetInterval(10);
-  form_.Timer1.SetEnabled(true);
+  form_.LifeBarTimer.SetInterval(LifeBarTickMs);
+  form_.LifeBarTimer.SetEnabled(true);
 }
 
-void Morvane::SetMorvaneLife(std::int16_t value) {
+void Match::SetMorvaneLife(std::int16_t value) {
   form_.MorvaneLife.Tag = std::to_string(value);
-  form_.Timer1.SetInterval(10);
-  form_.Timer1.SetEnabled(true);
+  form_.LifeBarTimer.SetInterval(LifeBarTickMs);
+  form_.LifeBarTimer.SetEnabled(true);
 }
 
-void Morvane::AnimateLifeBars() {
+void Match::AnimateLifeBars() {
   bool moved = false;
   // The bars fill fast while no turn is under way and move slowly during a fight.
-  const int step = TurnState == 0 ? 5 : 2;
+  const int step = TurnState == TurnState::NoTurn ? FillingBarSpeed : FightingBarSpeed;
   for (forms::Shape* bar : {&form_.PlayerLife, &form_.MorvaneLife}) {
     const int target = ReadWholeNumber(bar->Tag);
     const int width = bar->Width;
@@ -72,6 +75,11 @@ void Morvane::AnimateLifeBars() {
     }
   }
   if (moved) return;
-  form_.Timer1.SetEnabled(false);
-  if (TurnState == 0) BeginTurn(Draw(2, 1));
+  form_.LifeBarTimer.SetEnabled(false);
+  // The bars stand still between fights: either side may move first, each as likely.
+  if (TurnState == TurnState::NoTurn) {
+    BeginTurn(static_cast<engine::TurnState>(RandomWhole(2, Number(TurnState::PlayersTurn))));
+  }
 }
+
+}  // namespace engine

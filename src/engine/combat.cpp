@@ -2,8 +2,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/morvane.h"
+#include "engine/match.h"
 
+namespace engine {
 namespace {
 
 struct AttackRule {
@@ -11,7 +12,7 @@ struct AttackRule {
   int spread;  // the draw is spread x r, whole part, + least
   int least;
 };
-// Attacks 1 to 6.
+// By attack number.
 const AttackRule Attacks[7] = {{"", 0, 0},
                                {"-=-=- LOVE ARROW -=-=-", 3, 2},
                                {"-=-=- SLAP ATTACK -=-=-", 5, 3},
@@ -34,42 +35,42 @@ const PatternRecipe Recipes[6] = {{{}, 0},
 
 }  // namespace
 
-std::int16_t Morvane::Draw(int k, int c) {
-  return static_cast<std::int16_t>(static_cast<int>(std::floor(k * static_cast<double>(random_.Next()))) + c);
+std::int16_t Match::RandomWhole(int count, int first) {
+  return static_cast<std::int16_t>(static_cast<int>(std::floor(count * static_cast<double>(random_.Next()))) + first);
 }
 
-void Morvane::ResolvePlayerMove(std::int16_t move) {
+void Match::ResolvePlayerMove(std::int16_t move) {
   const std::int16_t m = MorvaneLifeValue();
   const std::int16_t p = PlayerLifeValue();
   std::int16_t d = 0;
-  switch (move) {
-    case 2:
-    case 5:
-      d = Draw(6, 5);
+  switch (static_cast<Move>(move)) {
+    case Move::Punch:
+    case Move::Kick:
+      d = RandomWhole(6, 5);
       break;
-    case 3:
-    case 6:
+    case Move::PowerPunch:
+    case Move::PowerKick:
       // A power move right after a power move is the weaker one.
-      d = IsPowerMove(LastPlayerMove) ? Draw(11, 5) : Draw(11, 10);
+      d = IsPowerMove(LastPlayerMove) ? RandomWhole(11, 5) : RandomWhole(11, 10);
       break;
     default:
       break;
   }
   LastPlayerMove = move;
 
-  switch (move) {
-    case 2:
-    case 3:
-    case 5:
-    case 6:
-      host_.PlaySoundEffect(1);
-      ShowMessage("You hit Morvane for" + Str(d) + " Damage!", PlayerSide);
+  switch (static_cast<Move>(move)) {
+    case Move::Punch:
+    case Move::PowerPunch:
+    case Move::Kick:
+    case Move::PowerKick:
+      host_.PlaySoundEffect(SoundCue::PlayerBlowLands);
+      ShowMessage("You hit Morvane for" + MessageNumber(d) + " Damage!", MessageKind::PlayerSide);
       SetMorvaneLife(static_cast<std::int16_t>(m - d));
       break;
-    case 4:
+    case Move::Recovery:
       // Recovery gives back only what Morvane's last attack took.
       d = LastMorvaneDamage;
-      ShowMessage("You Recovered" + Str(d) + " Hit Points!", PlayerSide);
+      ShowMessage("You Recovered" + MessageNumber(d) + " Hit Points!", MessageKind::PlayerSide);
       SetPlayerLife(static_cast<std::int16_t>(p + d));
       break;
     default:
@@ -77,27 +78,27 @@ void Morvane::ResolvePlayerMove(std::int16_t move) {
   }
 }
 
-void Morvane::ResolveMorvaneAttack(std::int16_t attack) {
+void Match::ResolveMorvaneAttack(std::int16_t attack) {
   const std::int16_t p = PlayerLifeValue();
   std::int16_t d = 0;
-  if (attack >= 1 && attack <= 6) d = Draw(Attacks[attack].spread, Attacks[attack].least);
-  if (LastPlayerMove == 1) {
+  if (attack >= 1 && attack <= AttackCount) d = RandomWhole(Attacks[attack].spread, Attacks[attack].least);
+  if (LastPlayerMove == Number(Move::Dodge)) {
     // After a Dodge: one chance in three of a complete miss, otherwise a third of the blow.
-    d = Draw(3, 1) == 1 ? 0 : static_cast<std::int16_t>(d / 3);
+    d = RandomWhole(3, 1) == 1 ? 0 : static_cast<std::int16_t>(d / 3);
   }
-  if (LastPlayerMove == 4) d = static_cast<std::int16_t>(std::floor(d * 1.5));
+  if (LastPlayerMove == Number(Move::Recovery)) d = static_cast<std::int16_t>(std::floor(d * 1.5));
 
   if (d > 0) {
-    host_.PlaySoundEffect(2);
-    ShowMessage("Morvane hits you for" + Str(d) + " Damage!", MorvaneSide);
+    host_.PlaySoundEffect(SoundCue::MorvaneBlowLands);
+    ShowMessage("Morvane hits you for" + MessageNumber(d) + " Damage!", MessageKind::MorvaneSide);
     SetPlayerLife(static_cast<std::int16_t>(p - d));
   } else {
-    ShowMessage("Morvane Missed You Completely!", MorvaneSide);
+    ShowMessage("Morvane Missed You Completely!", MessageKind::MorvaneSide);
   }
   LastMorvaneDamage = d;
 }
 
-std::int16_t Morvane::MorvanePickAttack() {
+std::int16_t Match::MorvanePickAttack() {
   const std::int16_t L = Level;
   const std::string& pattern = AttackPattern[L];
   const auto attack = static_cast<std::int16_t>(pattern[static_cast<std::size_t>(PatternPos[L] - 1)] - '0');
@@ -105,25 +106,27 @@ std::int16_t Morvane::MorvanePickAttack() {
   ++PatternPos[L];
   if (static_cast<std::size_t>(PatternPos[L]) > pattern.size()) PatternPos[L] = 1;
 
-  ShowMessage(Attacks[attack].banner, MorvaneSide);
-  if (LastPlayerMove != 1) AddToScore(5);
-  host_.PlaySoundEffect(4);
+  ShowMessage(Attacks[attack].banner, MessageKind::MorvaneSide);
+  if (LastPlayerMove != Number(Move::Dodge)) AddToScore(AnnouncementPoints);
+  host_.PlaySoundEffect(SoundCue::MorvaneAnnouncesAttack);
   return attack;
 }
 
-void Morvane::BuildAttackPatterns() {
-  for (std::int16_t L = 1; L <= 5; ++L) {
+void Match::BuildAttackPatterns() {
+  for (std::int16_t L = FirstLevel; L <= LastLevel; ++L) {
     const PatternRecipe& recipe = Recipes[L];
     std::vector<std::string> scratch = recipe.fragments;
     const int choices = static_cast<int>(scratch.size());
     AttackPattern[L].clear();
     // Draw list positions until every fragment has been used once; a used one is simply drawn again.
     while (AttackPattern[L].size() < recipe.length) {
-      std::string& fragment = scratch[static_cast<std::size_t>(Draw(choices, 1) - 1)];
+      std::string& fragment = scratch[static_cast<std::size_t>(RandomWhole(choices, 1) - 1)];
       if (fragment.empty()) continue;
       AttackPattern[L] += fragment;
       fragment.clear();
     }
-    PatternPos[L] = Draw(static_cast<int>(recipe.length), 1);
+    PatternPos[L] = RandomWhole(static_cast<int>(recipe.length), 1);
   }
 }
+
+}  // namespace engine

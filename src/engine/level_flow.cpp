@@ -2,137 +2,132 @@
 // and every way back to the title screen and out of the program.
 #include <cmath>
 
-#include "engine/morvane.h"
+#include "engine/match.h"
 
-namespace {
+namespace engine {
 
-// The window's outer heights in twips: the picture alone, with the links strip, with the status panel.
-constexpr int LoadingHeight = 5775;
-constexpr int TitleHeight = 6255;
-constexpr int PlayHeight = 7125;
-
-}  // namespace
-
-void Morvane::StartGame(bool newGame) {
+void Match::StartGame(bool newGame) {
   if (newGame) {
-    Level = 1;
+    Level = FirstLevel;
     Score = 0;
     LevelStartScore = 0;
   }
-  host_.SelectMusic(static_cast<std::int16_t>(Level + 1));
+  host_.SelectMusic(YearMusic(Level));
   host_.ShowLoading(false);
-  form_.Height = PlayHeight;
+  form_.Height = PlayHeightTwips;
   form_.StatBox.Visible = true;
   form_.LinksBox.Visible = false;
-  TurnState = 0;
+  TurnState = TurnState::NoTurn;
   StartLevel(Level);
   form_.PlayArea.Visible = true;
 }
 
-void Morvane::Command1_Click() {
-  host_.PlaySoundEffect(3);
+void Match::StartNewGameClicked() {
+  host_.PlaySoundEffect(SoundCue::Click);
   host_.ShowLoading(true);
   RepaintAndLetEventsRun();
   StartGame(true);
 }
 
-void Morvane::Command3_Click() {
-  host_.PlaySoundEffect(3);
+void Match::ContinueGameClicked() {
+  host_.PlaySoundEffect(SoundCue::Click);
   host_.ShowLoading(true);
   RepaintAndLetEventsRun();
   StartGame(false);
 }
 
-void Morvane::Command4_Click() {
-  host_.PlaySoundEffect(3);
+void Match::ExitGameClicked() {
+  host_.PlaySoundEffect(SoundCue::Click);
   LeaveGame();
   CloseMainWindow();
 }
 
-void Morvane::Form_Unload(std::int16_t& Cancel) { Cancel = LeaveGame(); }
+void Match::WindowClosing(std::int16_t& cancel) { cancel = LeaveGame(); }
 
-void Morvane::GiveBonus() {
+void Match::GiveBonus() {
   // The bonus is paid on the life the player's bar moves toward, not on its current width.
   const int fifths = static_cast<int>(std::floor(PlayerLifeValue() / 5.0));
-  const auto bonus = static_cast<std::int16_t>(fifths * 10);
+  const auto bonus = static_cast<std::int16_t>(fifths * BonusPerFiveLife);
   if (bonus > 0) {
     AddToScore(bonus);
-    ShowMessage("You received *" + std::to_string(bonus) + "* Bonus Points!", Announcement);
+    ShowMessage("You received *" + std::to_string(bonus) + "* Bonus Points!", MessageKind::Announcement);
   } else {
-    ShowMessage("You didn't receive any Bonus Points.", Announcement);
+    ShowMessage("You didn't receive any Bonus Points.", MessageKind::Announcement);
   }
-  ScheduleStep(DecidedDelay(), "NEXTLEVEL");
+  ScheduleStep(DecidedDelay(), Step::NextLevel);
 }
 
-void Morvane::NextLevel() {
+void Match::NextLevel() {
   LevelStartScore = Score;
-  if (Level < 5) {
+  if (Level < LastLevel) {
     // A change of year keeps the play screen; the music follows once the new year is set up.
     StartLevel(static_cast<std::int16_t>(Level + 1));
-    host_.SelectMusic(static_cast<std::int16_t>(Level + 1));
+    host_.SelectMusic(YearMusic(Level));
   } else {
     ShowVictoryScreen();
   }
 }
 
-void Morvane::ShowGameOverScreen() {
+void Match::ShowGameOverScreen() {
   form_.InfoText.Visible = false;
   form_.PlayArea.Picture = form_.OverPic.Picture;
-  for (int i : {0, 1, 2, 3, 4, 5, 8}) form_.Action[i].Visible = false;
-  form_.Action[6].Visible = true;
-  form_.Action[7].Visible = true;
+  for (forms::Label& action : form_.Actions) action.Visible = false;
+  form_.Action(Move::QuitPlaying).Visible = true;
+  form_.Action(Move::TryAgain).Visible = true;
   RepaintAndLetEventsRun();
-  host_.SelectMusic(8);
+  host_.SelectMusic(MusicTrack::GameOver);
 }
 
-void Morvane::ShowVictoryScreen() {
-  TurnState = 0;
+void Match::ShowVictoryScreen() {
+  TurnState = TurnState::NoTurn;
   form_.InfoText.Visible = false;
   form_.PlayArea.Picture = form_.WinPic.Picture;
-  for (forms::Label& action : form_.Action) action.Visible = false;
-  form_.Action[8].Visible = true;
+  for (forms::Label& action : form_.Actions) action.Visible = false;
+  form_.Action(Move::Done).Visible = true;
   RepaintAndLetEventsRun();
-  host_.SelectMusic(9);
+  host_.SelectMusic(MusicTrack::Victory);
 }
 
-void Morvane::ShowTitleScreen() {
-  form_.Height = StartUpDone != 0 ? TitleHeight : LoadingHeight;
+void Match::ShowTitleScreen() {
+  form_.Height = StartUpDone != 0 ? TitleHeightTwips : LoadingHeightTwips;
   form_.StatBox.Visible = false;
   form_.LinksBox.Visible = true;
   form_.PlayArea.Visible = false;
   form_.InfoText.Visible = false;
   // No step of a fight runs on the title screen.
-  form_.Timer1.SetEnabled(false);
-  form_.Timer2.SetEnabled(false);
+  form_.LifeBarTimer.SetEnabled(false);
+  form_.StepTimer.SetEnabled(false);
   GameActive = 0;
   RepaintAndLetEventsRun();
-  host_.SelectMusic(7);
+  host_.SelectMusic(MusicTrack::Title);
 }
 
-std::int16_t Morvane::LeaveGame() {
-  host_.SelectMusic(0);
+std::int16_t Match::LeaveGame() {
+  host_.SelectMusic(MusicTrack::Silence);
   if (GameActive == 1) {
     ShowTitleScreen();
     return 1;
   }
-  const std::string path = host_.TempDir() + "brimmock.txt";
+  const std::string path = host_.TempDir() + InstructionsFileName;
   if (host_.FileExists(path) > 0) host_.Kill(path);
   return 0;
 }
 
-void Morvane::DoneClicked() {
+void Match::DoneClicked() {
   GameActive = 0;
   LeaveGame();
   CloseMainWindow();
   loop_.Quit();
 }
 
-void Morvane::RepaintAndLetEventsRun() {
+void Match::RepaintAndLetEventsRun() {
   loop_.Refresh();
   loop_.DoEvents();
 }
 
-void Morvane::CloseMainWindow() {
+void Match::CloseMainWindow() {
   // The main window is the program's only window: once it closes, the program is over.
   if (forms::CloseForm(form_)) loop_.Quit();
 }
+
+}  // namespace engine

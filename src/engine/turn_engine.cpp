@@ -1,19 +1,18 @@
 // The turn engine: setting up a level, handing turns over, the player's clicks and the chain of timed
-// steps on Timer2 that drives every turn.
+// steps on the step timer that drives every turn.
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/morvane.h"
+#include "engine/match.h"
 
+namespace engine {
 namespace {
-
-const char* const Years[] = {"1996", "1997", "1998", "1999", "2000"};
 
 struct MoveRule {
   const char* banner;
   int scoreAtClick;
 };
-// Moves 1 to 6: Dodge, Punch, Power-Punch, Recovery, Kick, Power-Kick.
+// By move number: the banner a click shows and the points it earns at once.
 const MoveRule Moves[7] = {{"", 0},
                            {"-=-=- DODGE -=-=-", 0},
                            {"-=-=- PUNCH -=-=-", 15},
@@ -22,15 +21,14 @@ const MoveRule Moves[7] = {{"", 0},
                            {"-=-=- KICK -=-=-", 15},
                            {"-=-=- POWER-KICK -=-=-", 10}};
 
-constexpr std::int16_t RecoveryMove = 4;
-constexpr std::int16_t DodgeMove = 1;
+std::string Tag(Step step) { return std::string(StepTag(step)); }
 
 }  // namespace
 
-Morvane::Morvane(MainForm& form, forms::EventLoop& loop, platform::Random& random, MorvaneHost& host)
+Match::Match(MainForm& form, forms::EventLoop& loop, platform::Random& random, MatchHost& host)
     : form_(form), loop_(loop), random_(random), host_(host) {}
 
-std::string Str(int number) {
+std::string MessageNumber(int number) {
   std::string text = number >= 0 ? " " : "";
   text += std::to_string(number);
   return text;
@@ -48,25 +46,25 @@ std::int16_t ReadWholeNumber(const std::string& text) {
   return static_cast<std::int16_t>(rounded);
 }
 
-void Morvane::StartLevel(std::int16_t level) {
+void Match::StartLevel(std::int16_t level) {
   Level = level;
   Score = LevelStartScore;
   GameActive = 1;
 
-  form_.PlayerLife.Tag = "177";
-  form_.MorvaneLife.Tag = "177";
+  form_.PlayerLife.Tag = std::to_string(FullLife);
+  form_.MorvaneLife.Tag = std::to_string(FullLife);
   form_.PlayerLife.Width = 0;
   form_.MorvaneLife.Width = 0;
 
-  // From now on Timer1's ticks animate the bars instead of running the loading.
-  form_.Timer1.Tag = "";
-  form_.Timer1.SetInterval(10);
-  form_.Timer1.SetEnabled(true);
+  // From now on the life-bar timer's ticks animate the bars instead of running the loading.
+  form_.LifeBarTimer.Tag = "";
+  form_.LifeBarTimer.SetInterval(LifeBarTickMs);
+  form_.LifeBarTimer.SetEnabled(true);
 
-  for (int i = 0; i <= 5; ++i) form_.Action[i].Visible = true;
-  form_.Action[8].Visible = false;
-  form_.Action[6].Visible = false;
-  form_.Action[7].Visible = false;
+  for (int i = 0; i < MoveCount; ++i) form_.Actions[i].Visible = true;
+  form_.Action(Move::Done).Visible = false;
+  form_.Action(Move::QuitPlaying).Visible = false;
+  form_.Action(Move::TryAgain).Visible = false;
 
   form_.LevelNum.Caption = Years[level - 1];
   form_.PlayArea.Picture = form_.ScenePic[level - 1].Picture;
@@ -74,136 +72,142 @@ void Morvane::StartLevel(std::int16_t level) {
   LastPlayerMove = 0;
   LastMorvaneDamage = 0;
   SetScore(Score);
-  ShowMessage("LEVEL" + Str(level) + ": PREPARE TO FIGHT!", Announcement);
+  ShowMessage("LEVEL" + MessageNumber(level) + ": PREPARE TO FIGHT!", MessageKind::Announcement);
   form_.InfoText.Visible = true;
-  form_.Command3.Enabled = true;
+  form_.ContinueGame.Enabled = true;
 }
 
-void Morvane::BeginTurn(std::int16_t side) {
+void Match::BeginTurn(engine::TurnState side) {
   std::string decision;
-  std::string next;
+  Step next{};
   // Morvane's defeat is tested first, so it wins when both lives are down.
-  if (MorvaneLifeValue() <= 2) {
+  if (IsBeaten(MorvaneLifeValue())) {
     decision = "You Have DEFEATED Morvane!!!";
-    next = "GIVEBONUS";
-  } else if (PlayerLifeValue() <= 2) {
+    next = Step::GiveBonus;
+  } else if (IsBeaten(PlayerLifeValue())) {
     decision = "Morvane Has DEFEATED You!!!";
-    next = "GAMEOVER";
+    next = Step::GameOver;
   } else {
-    if (side == 1) {
-      ShowMessage("It's Your Turn. Select Your Attack.", PlayerSide);
+    if (side == TurnState::PlayersTurn) {
+      ShowMessage("It's Your Turn. Select Your Attack.", MessageKind::PlayerSide);
       // The second attack after a power move is over: the power move counts as the last move again.
       if (LastPlayerMove < 0) LastPlayerMove = static_cast<std::int16_t>(-LastPlayerMove);
     } else {
-      ShowMessage("It's Morvane's Turn. Morvane Is Thinking.", MorvaneSide);
-      ScheduleStep(MessageDelay, "MPICKATTACK");
+      ShowMessage("It's Morvane's Turn. Morvane Is Thinking.", MessageKind::MorvaneSide);
+      ScheduleStep(MessageDelay, Step::MorvanePickAttack);
     }
     TurnState = side;
     return;
   }
-  ShowMessage(decision, Announcement);
+  ShowMessage(decision, MessageKind::Announcement);
   ScheduleStep(DecidedDelay(), next);
-  TurnState = 0;
+  TurnState = TurnState::NoTurn;
 }
 
-void Morvane::ScheduleStep(std::int16_t delay, const std::string& tag) {
+void Match::ScheduleStep(std::int16_t delay, const std::string& tag) {
   if (delay > 0 && !tag.empty()) {
-    form_.Timer2.SetInterval(delay);
-    form_.Timer2.Tag = tag;
-    form_.Timer2.SetEnabled(true);
+    form_.StepTimer.SetInterval(delay);
+    form_.StepTimer.Tag = tag;
+    form_.StepTimer.SetEnabled(true);
   } else {
-    form_.Timer2.SetEnabled(false);
-    form_.Timer2.Tag = "";
-    form_.Timer2.SetInterval(0);
+    form_.StepTimer.SetEnabled(false);
+    form_.StepTimer.Tag = "";
+    form_.StepTimer.SetInterval(0);
   }
 }
 
-void Morvane::RunStep() {
-  form_.Timer2.SetEnabled(false);
-  // Every test reads this copy, so a step that arms the next one never runs a second branch.
-  const std::string tag = form_.Timer2.Tag;
-  const std::string prefix = tag.substr(0, 8);
+void Match::ScheduleStep(std::int16_t delay, Step step) { ScheduleStep(delay, Tag(step)); }
 
-  if (tag == "MPICKATTACK") {
+void Match::RunStep() {
+  form_.StepTimer.SetEnabled(false);
+  // Every test reads this copy, so a step that arms the next one never runs a second branch.
+  const std::string tag = form_.StepTimer.Tag;
+  const std::string prefix = tag.substr(0, AttackTagLength);
+
+  if (tag == StepTag(Step::MorvanePickAttack)) {
     const std::int16_t attack = MorvanePickAttack();
-    ScheduleStep(MessageDelay, "MATTACK:" + std::to_string(attack));
-  } else if (prefix == "PATTACK:") {
-    const std::int16_t move = ReadWholeNumber(tag.substr(8));
+    ScheduleStep(MessageDelay, Tag(Step::MorvaneAttack) + std::to_string(attack));
+  } else if (prefix == StepTag(Step::PlayerAttack)) {
+    const std::int16_t move = ReadWholeNumber(tag.substr(AttackTagLength));
     ResolvePlayerMove(move);
-    if (move == DodgeMove) {
-      BeginTurn(2);
+    if (move == Number(Move::Dodge)) {
+      BeginTurn(TurnState::MorvanesTurn);
     } else {
-      ScheduleStep(MessageDelay, "PTURNOVER");
+      ScheduleStep(MessageDelay, Step::PlayerTurnOver);
     }
-  } else if (prefix == "MATTACK:") {
-    ResolveMorvaneAttack(ReadWholeNumber(tag.substr(8)));
+  } else if (prefix == StepTag(Step::MorvaneAttack)) {
+    ResolveMorvaneAttack(ReadWholeNumber(tag.substr(AttackTagLength)));
     if (IsPowerMove(LastPlayerMove)) {
       // A negative last move marks the gap between Morvane's two attacks after a power move.
       LastPlayerMove = static_cast<std::int16_t>(-LastPlayerMove);
-      ScheduleStep(MessageDelay, "MGOAGAIN");
+      ScheduleStep(MessageDelay, Step::MorvaneGoesAgain);
     } else {
-      ScheduleStep(MessageDelay, "MTURNOVER");
+      ScheduleStep(MessageDelay, Step::MorvaneTurnOver);
     }
-  } else if (tag == "MTURNOVER") {
-    BeginTurn(1);
-  } else if (tag == "PTURNOVER") {
-    BeginTurn(2);
-  } else if (tag == "MGOAGAIN") {
-    if (PlayerLifeValue() <= 2) {
-      ShowMessage("Morvane Has DEFEATED You!!!", Announcement);
-      ScheduleStep(DecidedDelay(), "GAMEOVER");
-      TurnState = 0;
+  } else if (tag == StepTag(Step::MorvaneTurnOver)) {
+    BeginTurn(TurnState::PlayersTurn);
+  } else if (tag == StepTag(Step::PlayerTurnOver)) {
+    BeginTurn(TurnState::MorvanesTurn);
+  } else if (tag == StepTag(Step::MorvaneGoesAgain)) {
+    if (IsBeaten(PlayerLifeValue())) {
+      ShowMessage("Morvane Has DEFEATED You!!!", MessageKind::Announcement);
+      ScheduleStep(DecidedDelay(), Step::GameOver);
+      TurnState = TurnState::NoTurn;
     } else {
-      ShowMessage("Morvane gets another turn!", MorvaneSide);
-      ScheduleStep(MessageDelay, "MPICKATTACK");
+      ShowMessage("Morvane gets another turn!", MessageKind::MorvaneSide);
+      ScheduleStep(MessageDelay, Step::MorvanePickAttack);
     }
-  } else if (tag == "GIVEBONUS") {
+  } else if (tag == StepTag(Step::GiveBonus)) {
     GiveBonus();
-  } else if (tag == "NEXTLEVEL") {
+  } else if (tag == StepTag(Step::NextLevel)) {
     NextLevel();
-  } else if (tag == "GAMEOVER") {
+  } else if (tag == StepTag(Step::GameOver)) {
     ShowGameOverScreen();
   }
 }
 
-void Morvane::ChooseAction(std::int16_t Index) {
-  if (Index < 0 || Index > 8) return;
-  // The moves are live only on the player's turn; the screen labels only between fights.
-  if (TurnState != 1 && Index <= 5) return;
-  if (TurnState != 0 && Index >= 6) return;
+void Match::ChooseAction(std::int16_t index) {
+  if (index < 0 || index >= ActionLabelCount) return;
+  // The moves are live only on the player's turn; the end screens' labels only between fights.
+  const bool isMove = index < MoveCount;
+  if (isMove && TurnState != TurnState::PlayersTurn) return;
+  if (!isMove && TurnState != TurnState::NoTurn) return;
 
-  host_.PlaySoundEffect(3);
-  if (Index == 8) {
+  host_.PlaySoundEffect(SoundCue::Click);
+  std::int16_t move = static_cast<std::int16_t>(index + 1);
+  if (move == Number(Move::Done)) {
     DoneClicked();
     return;
   }
-  if (Index == 7) {
+  if (move == Number(Move::TryAgain)) {
     StartGame(false);
     return;
   }
-  if (Index == 6) {
+  if (move == Number(Move::QuitPlaying)) {
     LeaveGame();
     return;
   }
 
-  TurnState = 3;
-  std::int16_t move = static_cast<std::int16_t>(Index + 1);
-  if (move == RecoveryMove && LastPlayerMove == RecoveryMove) {
-    ShowMessage("You Must Wait a Turn to Recover Again.", PlayerSide);
-    move = 0;
+  TurnState = TurnState::PlayersMoveUnderWay;
+  const std::int16_t recovery = Number(Move::Recovery);
+  if (move == recovery && LastPlayerMove == recovery) {
+    ShowMessage("You Must Wait a Turn to Recover Again.", MessageKind::PlayerSide);
+    move = Number(Move::None);
   } else {
-    ShowMessage(Moves[move].banner, PlayerSide);
+    ShowMessage(Moves[move].banner, MessageKind::PlayerSide);
     if (Moves[move].scoreAtClick != 0) AddToScore(Moves[move].scoreAtClick);
   }
-  if (move > 0) {
-    ScheduleStep(MessageDelay, "PATTACK:" + std::to_string(move));
+  if (move != Number(Move::None)) {
+    ScheduleStep(MessageDelay, Tag(Step::PlayerAttack) + std::to_string(move));
   } else {
     // A refused Recovery gives the turn straight back to the player.
-    ScheduleStep(MessageDelay, "MTURNOVER");
+    ScheduleStep(MessageDelay, Step::MorvaneTurnOver);
   }
 }
 
-std::int16_t Morvane::DecidedDelay() const { return static_cast<std::int16_t>(2 * MessageDelay); }
+std::int16_t Match::DecidedDelay() const { return static_cast<std::int16_t>(2 * MessageDelay); }
 
-std::int16_t Morvane::PlayerLifeValue() const { return ReadWholeNumber(form_.PlayerLife.Tag); }
-std::int16_t Morvane::MorvaneLifeValue() const { return ReadWholeNumber(form_.MorvaneLife.Tag); }
+std::int16_t Match::PlayerLifeValue() const { return ReadWholeNumber(form_.PlayerLife.Tag); }
+std::int16_t Match::MorvaneLifeValue() const { return ReadWholeNumber(form_.MorvaneLife.Tag); }
+
+}  // namespace engine

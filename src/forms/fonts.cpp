@@ -1,14 +1,11 @@
-// Opens the built-in Liberation faces for the design's fonts, always at 96 dpi, and measures text.
+// Opens the faces the program hands over for the design's fonts, always at 96 dpi, and measures text.
 #include "forms/fonts.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-
-#include "platform/embedded_files.h"
 
 namespace forms {
 
@@ -16,12 +13,6 @@ namespace {
 
 // Design sizes are points at 96 dots per inch, whatever the screen reports.
 constexpr unsigned DesignDpi = 96;
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 }  // namespace
 
@@ -31,13 +22,6 @@ std::vector<const FontCache*>& FontCache::LiveCaches() {
 }
 
 int OpenedPointSize(float designPoints) { return std::max(1, static_cast<int>(std::lround(designPoints))); }
-
-std::string FaceFileFor(const Font& font) {
-  std::string family = "Sans";
-  if (SameName(font.Name, "Courier New")) family = "Mono";
-  if (SameName(font.Name, "MS Serif")) family = "Serif";
-  return "fonts/Liberation" + family + (font.Bold ? "-Bold" : "-Regular") + ".ttf";
-}
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -52,9 +36,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-void FontCache::FontCloser::operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-
-FontCache::FontCache() {
+FontCache::FontCache(FaceFinder faces) : faces_(std::move(faces)) {
   // The library counts its starts, so several caches (or other users) may live side by side.
   ttfStarted_ = TTF_Init() == 0;
   LiveCaches().push_back(this);
@@ -71,19 +53,19 @@ FontCache::~FontCache() {
 
 TTF_Font* FontCache::Get(const Font& font) const {
   if (!ttfStarted_) return nullptr;
-  Key key{FaceFileFor(font), OpenedPointSize(font.Size), font.Underline};
+  const std::span<const std::uint8_t> face = faces_ ? faces_(font) : std::span<const std::uint8_t>();
+  Key key{face.data(), OpenedPointSize(font.Size), font.Underline};
   auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second.get();
 
   TTF_Font* opened = nullptr;
-  const std::span<const std::uint8_t> face = platform::FindEmbeddedFile(std::get<0>(key));
   if (!face.empty()) {
     SDL_RWops* source = SDL_RWFromConstMem(face.data(), static_cast<int>(face.size()));
     if (source) opened = TTF_OpenFontDPIRW(source, 1, std::get<1>(key), DesignDpi, DesignDpi);
   }
   // A face that will not open is remembered as missing, so it is not read again for every label.
   if (opened) TTF_SetFontStyle(opened, font.Underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
-  return fonts_.emplace(std::move(key), std::unique_ptr<TTF_Font, FontCloser>(opened)).first->second.get();
+  return fonts_.emplace(key, platform::FontPtr(opened)).first->second.get();
 }
 
 int FontCache::LineWidth(std::string_view line, const Font& font) const {

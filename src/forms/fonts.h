@@ -1,9 +1,12 @@
-// The fonts the window design names, served from the faces built into the program, and the text
+// The fonts a window design names, served from the faces the program hands over, and the text
 // measurer that gives self-sizing labels their real size.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -11,8 +14,7 @@
 #include <vector>
 
 #include "forms/widget.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "platform/sdl_handles.h"
 
 namespace forms {
 
@@ -20,8 +22,9 @@ namespace forms {
 // 13.5 -> 14). The font library takes whole points only; at 96 dpi these are the closest pixel heights.
 int OpenedPointSize(float designPoints);
 
-// The built-in face that stands in for a system font: "fonts/Liberation....ttf".
-std::string FaceFileFor(const Font& font);
+// The face file that draws a font (its name and weight), as the program carries it; empty when it has
+// none. The bytes must stay put while the program runs.
+using FaceFinder = std::function<std::span<const std::uint8_t>(const Font& font)>;
 
 // The lines of a caption: a carriage return, a line feed or both together start a new line.
 std::vector<std::string_view> SplitLines(std::string_view text);
@@ -31,12 +34,12 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // newest measures, and the one before it takes over again when it goes.
 class FontCache : public TextMeasurer {
  public:
-  FontCache();
+  explicit FontCache(FaceFinder faces);
   ~FontCache() override;
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
 
-  // The opened font with its underline; nullptr when the built-in face cannot be opened.
+  // The opened font with its underline; nullptr when its face is missing or cannot be opened.
   TTF_Font* Get(const Font& font) const;
   // Width of the widest line and height of all lines; each line is as high as the font.
   std::pair<int, int> Measure(const std::string& text, const Font& font) const override;
@@ -46,13 +49,12 @@ class FontCache : public TextMeasurer {
   int LineHeight(const Font& font) const;
 
  private:
-  struct FontCloser {
-    void operator()(TTF_Font* font) const;
-  };
-  using Key = std::tuple<std::string, int, bool>;
+  // A face by where its bytes lie, the whole point size and the underline.
+  using Key = std::tuple<const std::uint8_t*, int, bool>;
   static std::vector<const FontCache*>& LiveCaches();
   // The cache fills lazily, also while measuring, which the measurer's interface calls a const read.
-  mutable std::map<Key, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+  mutable std::map<Key, platform::FontPtr> fonts_;
+  FaceFinder faces_;
   bool ttfStarted_ = false;
 };
 

@@ -4,16 +4,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/sdl_handles.h"
+
 namespace forms {
 
 Picture LoadPicture(std::span<const std::uint8_t> encoded) {
   if (encoded.empty()) return nullptr;
   SDL_RWops* source = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
   if (!source) return nullptr;
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> decoded(IMG_Load_RW(source, 1), SDL_FreeSurface);
+  const platform::SurfacePtr decoded(IMG_Load_RW(source, 1));
   if (!decoded) return nullptr;
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgb(
-      SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB888, 0), SDL_FreeSurface);
+  const platform::SurfacePtr rgb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB888, 0));
   if (!rgb) return nullptr;
 
   auto image = std::make_shared<ImageData>();
@@ -21,7 +22,8 @@ Picture LoadPicture(std::span<const std::uint8_t> encoded) {
   image->Height = rgb->h;
   image->Pixels.resize(static_cast<std::size_t>(rgb->w) * rgb->h);
   for (int y = 0; y < rgb->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch);
     for (int x = 0; x < rgb->w; ++x) image->Pixels[static_cast<std::size_t>(y) * rgb->w + x] = row[x] & 0xFFFFFF;
   }
   return image;

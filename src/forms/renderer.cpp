@@ -7,17 +7,17 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
+
+#include "platform/sdl_handles.h"
 
 namespace forms {
 
 namespace {
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using platform::SurfacePtr;
 
 // Rendered lines are kept between frames: most captions stay the same from one frame to the next.
 constexpr std::size_t TextCacheLimit = 512;
@@ -103,17 +103,17 @@ struct Renderer::Impl {
   // One line of text: unsmoothed glyphs over whatever lies behind, or glyphs shaded onto a known background.
   SDL_Surface* TextSurface(std::string_view line, const Font& font, Color fore, const Color* back) {
     if (line.empty()) return nullptr;
-    std::string key = FaceFileFor(font) + '\x1f' + std::to_string(OpenedPointSize(font.Size)) +
-                      (font.Underline ? "u" : "-") + static_cast<char>(fore.R) + static_cast<char>(fore.G) +
-                      static_cast<char>(fore.B);
+    TTF_Font* ttf = fonts.Get(font);
+    if (!ttf) return nullptr;
+    // The opened font stands for its face, size and underline for as long as the cache lives.
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(ttf)) + '\x1f' + static_cast<char>(fore.R) +
+                      static_cast<char>(fore.G) + static_cast<char>(fore.B);
     key += back ? std::string{'s', static_cast<char>(back->R), static_cast<char>(back->G), static_cast<char>(back->B)}
                 : std::string{'t'};
     key += '\x1f';
     key += line;
     if (auto found = texts.find(key); found != texts.end()) return found->second.get();
 
-    TTF_Font* ttf = fonts.Get(font);
-    if (!ttf) return nullptr;
     const std::string text(line);
     const SDL_Color fg{fore.R, fore.G, fore.B, 255};
     SurfacePtr rendered(back ? TTF_RenderUTF8_Shaded(ttf, text.c_str(), fg, SDL_Color{back->R, back->G, back->B, 255})

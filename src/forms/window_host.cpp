@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -17,25 +16,17 @@
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "platform/event_wait.h"
+#include "platform/sdl_handles.h"
 
 namespace forms {
 
 namespace {
 
-struct WindowDestroy {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-struct CursorFree {
-  void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, WindowDestroy>;
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
-using CursorPtr = std::unique_ptr<SDL_Cursor, CursorFree>;
+using platform::CursorPtr;
+using platform::SurfacePtr;
+using platform::WindowPtr;
 
-// Keeps SDL's video running while a window host lives.
+// Keeps SDL's video running while a window host lives; SDL itself is started and ended by its owner.
 class VideoSubsystem {
  public:
   VideoSubsystem() {
@@ -49,11 +40,7 @@ class VideoSubsystem {
       throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     }
   }
-  ~VideoSubsystem() {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // With nothing of SDL left running, also end what it started behind the scenes (its D-Bus link).
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-  }
+  ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   VideoSubsystem(const VideoSubsystem&) = delete;
   VideoSubsystem& operator=(const VideoSubsystem&) = delete;
 };
@@ -66,13 +53,13 @@ int ToDesign(int windowCoordinate, int scale) {
 }
 
 // The scale for a window on the first display, where it is first centred.
-int ScaleForFirstDisplay(const Form& form) {
+int ScaleForFirstDisplay(const Form& form, const std::string& setting) {
   float dpi = 0;
   if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0) dpi = 0;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
-  return ChooseWindowScale(std::getenv("BRIMMOCK_SCALE"), dpi,
-                           {form.ClientWidth(), ClientHeightOf(form) + Form::FramePixels}, {usable.w, usable.h});
+  return ChooseWindowScale(setting.c_str(), dpi, {form.ClientWidth(), ClientHeightOf(form) + Form::FramePixels},
+                           {usable.w, usable.h});
 }
 
 // Copies the frame onto the top left of the window's surface with each pixel as a scale by scale block,
@@ -146,7 +133,8 @@ std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y)
 }
 
 struct WindowHost::Impl {
-  Impl(Form& f, EventLoop& l) : form(f), loop(l), scale(ScaleForFirstDisplay(form)) {
+  Impl(Form& f, EventLoop& l, HostSettings settings)
+      : form(f), loop(l), scale(ScaleForFirstDisplay(form, settings.scale)), fonts(std::move(settings.faces)) {
     window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   form.ClientWidth() * scale, ClientHeightOf(form) * scale, SDL_WINDOW_HIDDEN));
     if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
@@ -354,7 +342,8 @@ struct WindowHost::Impl {
   }
 };
 
-WindowHost::WindowHost(Form& form, EventLoop& loop) : impl_(std::make_unique<Impl>(form, loop)) {
+WindowHost::WindowHost(Form& form, EventLoop& loop, HostSettings settings)
+    : impl_(std::make_unique<Impl>(form, loop, std::move(settings))) {
   Impl* impl = impl_.get();
   loop.SetPainter([impl] { impl->Paint(); });
   // Letting pending events run also brings the window up to date, as the classic desktop does when a

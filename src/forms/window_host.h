@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "forms/event_loop.h"
+#include "forms/fonts.h"
 #include "forms/form.h"
 
 namespace forms {
@@ -21,8 +23,8 @@ struct PixelSize {
   int Height = 0;
 };
 
-// How many window pixels show one pixel of the form, each way. The player's setting (the text of
-// BRIMMOCK_SCALE: "1", "2" or "3") wins; any other text, or none, leaves it to the display: 1 up to 144
+// How many window pixels show one pixel of the form, each way. The player's setting ("1", "2" or "3")
+// wins; any other text, or none, leaves it to the display: 1 up to 144
 // dots per inch (or when unknown), above that its dots per inch over 96 rounded, 2 or 3, and never so
 // large that the window at its outer design size no longer fits the usable screen (0 by 0 when unknown).
 int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, PixelSize usableScreen);
@@ -36,13 +38,21 @@ struct ScaledCursor {
 };
 ScaledCursor ScaleCursor(const CursorImage& image, int scale);
 
+// What the program tells the toolkit about the window it wants.
+struct HostSettings {
+  // Where the window's text finds its font faces.
+  FaceFinder faces;
+  // The player's scale setting, as ChooseWindowScale reads it; empty leaves it to the display.
+  std::string scale;
+};
+
 class WindowHost {
  public:
   // Creates the window, 480 pixels wide at the form's client height times the scale that
   // ChooseWindowScale picks for the first display, still hidden, and makes the loop's Refresh paint it
   // and its DoEvents take the window's pending input. Throws std::runtime_error when there is no
   // display to open a window on.
-  WindowHost(Form& form, EventLoop& loop);
+  WindowHost(Form& form, EventLoop& loop, HostSettings settings);
   ~WindowHost();
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;

@@ -34,8 +34,8 @@ void Music::SelectMusic(std::int16_t track) {
 void Music::ControlMusic(const std::string& text) {
   if (UpperCase(text) == "OFF") {
     if (MusicOpen == 1 && sequencer_.SendCommand("close song") == 0) MusicOpen = 0;
-    timer3_.SetEnabled(false);
-    timer3_.SetInterval(0);
+    restartTimer_.SetEnabled(false);
+    restartTimer_.SetInterval(0);
     return;
   }
   if (MusicOpen == 1) ControlMusic("OFF");
@@ -50,8 +50,8 @@ void Music::RestartMusic() {
 }
 
 void Music::ArmRestart() {
-  timer3_.SetInterval(kRestartMs);
-  timer3_.SetEnabled(true);
+  restartTimer_.SetInterval(kRestartMs);
+  restartTimer_.SetEnabled(true);
 }
 
 }  // namespace media

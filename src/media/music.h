@@ -1,5 +1,5 @@
 // Background music: one piece per screen, written to the music file and played by the MIDI sequencer,
-// restarted from its beginning every 60 seconds by Timer3.
+// restarted from its beginning every 60 seconds by its restart timer.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +12,19 @@
 
 namespace media {
 
-// Silent (MusicOpen 0, Timer3 off), Playing (MusicOpen 1, Timer3 every 60 s) or Retrying (MusicOpen 0,
-// Timer3 every 60 s: the sequencer did not play the piece, and each tick tries again).
+// Silent (MusicOpen 0, restart timer off), Playing (MusicOpen 1, restart timer every 60 s) or Retrying (MusicOpen 0,
+// restart timer every 60 s: the sequencer did not play the piece, and each tick tries again).
 class Music {
  public:
-  Music(forms::Timer& timer3, forms::CheckBox& musicEnabled, platform::MidiSequencer& sequencer, TempFiles& files)
-      : timer3_(timer3), musicEnabled_(musicEnabled), sequencer_(sequencer), files_(files) {}
+  Music(forms::Timer& restartTimer, forms::CheckBox& musicEnabled, platform::MidiSequencer& sequencer, TempFiles& files)
+      : restartTimer_(restartTimer), musicEnabled_(musicEnabled), sequencer_(sequencer), files_(files) {}
 
   // Track 2 to 9 plays that built-in piece from its beginning (or only silences the music while
   // "Music Enabled?" is unchecked); track 0 silences the music and deletes the music file.
   void SelectMusic(std::int16_t track);
-  // "OFF" in any case closes the sequencer and stops Timer3; any other text is a MIDI file's path to play.
+  // "OFF" in any case closes the sequencer and stops the restart timer; any other text is a MIDI file's path to play.
   void ControlMusic(const std::string& text);
-  // Timer3's tick: plays the music file again from its beginning.
+  // The restart timer's tick: plays the music file again from its beginning.
   void RestartMusic();
 
   // 1 while the sequencer has the piece open and playing, else 0.
@@ -34,7 +34,7 @@ class Music {
   std::string MusicFile() const { return files_.TempDir + "bmk_midi.tmp"; }
   void ArmRestart();
 
-  forms::Timer& timer3_;
+  forms::Timer& restartTimer_;
   forms::CheckBox& musicEnabled_;
   platform::MidiSequencer& sequencer_;
   TempFiles& files_;

@@ -32,8 +32,6 @@ SdlAudio::~SdlAudio() {
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlWavPlayer::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-
 SdlWavPlayer::~SdlWavPlayer() {
   if (playing_) Mix_HaltChannel(kCueChannel);
 }

@@ -3,9 +3,8 @@
 
 #include <memory>
 
+#include "platform/sdl_handles.h"
 #include "platform/wav_player.h"
-
-struct Mix_Chunk;
 
 namespace platform {
 
@@ -39,13 +38,9 @@ class SdlWavPlayer : public WavPlayer {
   void Play(std::span<const std::uint8_t> wavImage) override;
 
  private:
-  struct ChunkDeleter {
-    void operator()(Mix_Chunk* chunk) const;
-  };
-
   SdlAudio& audio_;
   // The mixer reads the cue's decoded samples while it plays, so the chunk lives until the next cue.
-  std::unique_ptr<Mix_Chunk, ChunkDeleter> playing_;
+  ChunkPtr playing_;
 };
 
 }  // namespace platform

@@ -13,17 +13,18 @@ std::shared_ptr<const forms::CursorImage> LoadBuiltInCursor(std::string_view nam
   return forms::ParseCursor(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-void ApplyDesignCursors(MainForm& form) {
+void ApplyDesignCursors(engine::MainForm& form) {
   auto give = [](forms::Widget& widget, const std::shared_ptr<const forms::CursorImage>& cursor) {
     if (!cursor) return;
     widget.Pointer = forms::MousePointer::Custom;
     widget.MouseIcon = cursor;
   };
   const auto link = LoadBuiltInCursor("cursors/link.cur");
-  give(form.Label4, link);
-  give(form.Label6, link);
+  give(form.HomePageLink, link);
+  give(form.EmailLink, link);
   const auto aim = LoadBuiltInCursor("cursors/aim.cur");
-  for (int i : {0, 6, 7, 8}) give(form.Action[i], aim);
+  using engine::Move;
+  for (Move move : {Move::Dodge, Move::QuitPlaying, Move::TryAgain, Move::Done}) give(form.Action(move), aim);
 }
 
 }  // namespace shell

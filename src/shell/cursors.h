@@ -11,8 +11,8 @@ namespace shell {
 // A built-in cursor drawing ("cursors/link.cur"); nullptr when the program carries none or it is no drawing.
 std::shared_ptr<const forms::CursorImage> LoadBuiltInCursor(std::string_view name);
 
-// The design's cursors: the link cursor on the two address labels, the aiming ring on the move labels
-// 0, 6, 7 and 8. A cursor the program does not carry leaves those widgets with the ordinary arrow.
-void ApplyDesignCursors(MainForm& form);
+// The design's cursors: the link cursor on the two address labels, the aiming ring on the labels of Dodge,
+// "Quit Playing", "Try Again" and "DONE". A cursor the program does not carry leaves those widgets with the ordinary arrow.
+void ApplyDesignCursors(engine::MainForm& form);
 
 }  // namespace shell

@@ -10,53 +10,53 @@ namespace shell {
 
 Game::Game(forms::EventLoop& loop, Services services)
     : Files(services.resources),
-      Music(Form1.Timer3, Form1.MusicEnabled, services.sequencer, Files),
-      Sounds(Form1.SoundEnabled, services.wavPlayer),
-      Match(Form1, loop, services.random, *this),
+      Music(Window.MusicTimer, Window.MusicEnabled, services.sequencer, Files),
+      Sounds(Window.SoundEnabled, services.wavPlayer),
+      Match(Window, loop, services.random, *this),
       loop_(loop),
       services_(services) {
-  DesignMainForm(Form1);
-  loop_.AddTimer(Form1.Timer1);
-  loop_.AddTimer(Form1.Timer2);
-  loop_.AddTimer(Form1.Timer3);
+  DesignMainForm(Window);
+  loop_.AddTimer(Window.LifeBarTimer);
+  loop_.AddTimer(Window.StepTimer);
+  loop_.AddTimer(Window.MusicTimer);
   WireEventHandlers();
 }
 
 void Game::WireEventHandlers() {
-  MainForm& f = Form1;
+  engine::MainForm& f = Window;
   f.Load = [this] { StartUp(); };
-  f.Unload = [this](std::int16_t& Cancel) { Match.Form_Unload(Cancel); };
-  f.Command1.Click = [this] { Match.Command1_Click(); };
-  f.Command2.Click = [this] {
-    PlaySoundEffect(3);
+  f.Unload = [this](std::int16_t& cancel) { Match.WindowClosing(cancel); };
+  f.StartNewGame.Click = [this] { Match.StartNewGameClicked(); };
+  f.InstructionsButton.Click = [this] {
+    PlaySoundEffect(engine::SoundCue::Click);
     OpenInstructions();
   };
-  f.Command3.Click = [this] { Match.Command3_Click(); };
-  f.Command4.Click = [this] { Match.Command4_Click(); };
+  f.ContinueGame.Click = [this] { Match.ContinueGameClicked(); };
+  f.ExitGame.Click = [this] { Match.ExitGameClicked(); };
   f.MusicEnabled.Click = [this] {
-    PlaySoundEffect(3);
+    PlaySoundEffect(engine::SoundCue::Click);
     ApplyMusicSetting();
   };
   f.FastMessage.Click = [this] {
-    PlaySoundEffect(3);
+    PlaySoundEffect(engine::SoundCue::Click);
     SetMessageDelay();
   };
-  f.Label4.Click = [this] {
-    PlaySoundEffect(3);
+  f.HomePageLink.Click = [this] {
+    PlaySoundEffect(engine::SoundCue::Click);
     OpenHomePage();
   };
-  f.Label6.Click = [this] {
-    PlaySoundEffect(3);
+  f.EmailLink.Click = [this] {
+    PlaySoundEffect(engine::SoundCue::Click);
     OpenMailLink();
   };
-  for (std::int16_t i = 0; i < 9; ++i) f.Action[i].Click = [this, i] { Match.ChooseAction(i); };
-  f.Timer1.Tick = [this] { Timer1_Timer(); };
-  f.Timer2.Tick = [this] { Match.RunStep(); };
-  f.Timer3.Tick = [this] { Music.RestartMusic(); };
+  for (std::int16_t i = 0; i < engine::ActionLabelCount; ++i) f.Actions[i].Click = [this, i] { Match.ChooseAction(i); };
+  f.LifeBarTimer.Tick = [this] { LifeBarTimerTicked(); };
+  f.StepTimer.Tick = [this] { Match.RunStep(); };
+  f.MusicTimer.Tick = [this] { Music.RestartMusic(); };
 }
 
-void Game::Timer1_Timer() {
-  if (Form1.Timer1.Tag == "BEGIN") {
+void Game::LifeBarTimerTicked() {
+  if (Window.LifeBarTimer.Tag == "BEGIN") {
     LoadAssets();
   } else {
     Match.AnimateLifeBars();
@@ -64,16 +64,17 @@ void Game::Timer1_Timer() {
 }
 
 void Game::ShowLoading(bool loading) {
-  MainForm& f = Form1;
-  const std::array<forms::Widget*, 9> menu = {&f.Command1, &f.Command2,     &f.Command3,     &f.Command4,    &f.Label10,
-                                              &f.Label12,  &f.MusicEnabled, &f.SoundEnabled, &f.FastMessage};
+  engine::MainForm& f = Window;
+  const std::array<forms::Widget*, 9> menu = {&f.StartNewGame, &f.InstructionsButton, &f.ContinueGame,
+                                              &f.ExitGame,     &f.VersionCaption,     &f.SettingsCaption,
+                                              &f.MusicEnabled, &f.SoundEnabled,       &f.FastMessage};
   if (loading) {
     for (forms::Widget* w : menu) w->Visible = false;
-    f.Label1.Visible = true;
-    f.Label2.Visible = true;
+    f.LoadingShadow.Visible = true;
+    f.LoadingBanner.Visible = true;
   } else {
-    f.Label1.Visible = false;
-    f.Label2.Visible = false;
+    f.LoadingShadow.Visible = false;
+    f.LoadingBanner.Visible = false;
     for (forms::Widget* w : menu) w->Visible = true;
   }
 }

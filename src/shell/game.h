@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/main_form.h"
-#include "engine/morvane.h"
+#include "engine/match.h"
 #include "forms/event_loop.h"
 #include "media/music.h"
 #include "media/sound_effects.h"
@@ -28,7 +28,7 @@ struct Services {
   platform::ShellOpener& shell;
 };
 
-class Game : private MorvaneHost {
+class Game : private engine::MatchHost {
  public:
   Game(forms::EventLoop& loop, Services services);
   Game(const Game&) = delete;
@@ -37,7 +37,7 @@ class Game : private MorvaneHost {
   // Start-up and the one-time loading.
   void StartUp();
   void LoadAssets();
-  void Timer1_Timer();
+  void LifeBarTimerTicked();
 
   // Settings and links.
   void SetMessageDelay();
@@ -49,15 +49,15 @@ class Game : private MorvaneHost {
   // Switches the title area between the loading banner (true) and the title menu (false).
   void ShowLoading(bool loading) override;
 
-  MainForm Form1;
+  engine::MainForm Window;
   media::TempFiles Files;
   media::Music Music;
   media::SoundEffects Sounds;
-  Morvane Match;
+  engine::Match Match;
 
  private:
-  void PlaySoundEffect(std::int16_t cue) override { Sounds.PlaySoundEffect(cue); }
-  void SelectMusic(std::int16_t track) override { Music.SelectMusic(track); }
+  void PlaySoundEffect(engine::SoundCue cue) override { Sounds.PlaySoundEffect(engine::Number(cue)); }
+  void SelectMusic(engine::MusicTrack track) override { Music.SelectMusic(engine::Number(track)); }
   std::string TempDir() override { return Files.TempDir; }
   std::int16_t FileExists(const std::string& path) override { return Files.FileExists(path); }
   void Kill(const std::string& path) override { Files.DeleteFile(path); }

@@ -20,7 +20,7 @@ void HeadlessGame::StartProgram() {
 }
 
 void HeadlessGame::RunPendingStep() {
-  if (form.Timer2.Enabled()) loop.AdvanceBy(form.Timer2.DueMs() - clock.NowMs());
+  if (form.StepTimer.Enabled()) loop.AdvanceBy(form.StepTimer.DueMs() - clock.NowMs());
 }
 
 bool HeadlessGame::WaitUntil(const std::function<bool()>& condition, int maxMs) {
@@ -29,7 +29,7 @@ bool HeadlessGame::WaitUntil(const std::function<bool()>& condition, int maxMs) 
 }
 
 bool HeadlessGame::WaitForPlayersTurn(int maxMs) {
-  return WaitUntil([this] { return game.Match.TurnState == 1; }, maxMs);
+  return WaitUntil([this] { return game.Match.TurnState == engine::TurnState::PlayersTurn; }, maxMs);
 }
 
 }  // namespace shell

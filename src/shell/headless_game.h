@@ -45,7 +45,7 @@ class HeadlessGame {
   platform::RecordingSequencer sequencer;
   platform::RecordingShellOpener shellOpener;
   Game game{loop, Services{randomSource, resources, wavPlayer, sequencer, shellOpener}};
-  MainForm& form = game.Form1;
+  engine::MainForm& form = game.Window;
 };
 
 }  // namespace shell

@@ -48,7 +48,7 @@ void Bar(forms::Shape& shape, Color fill, Color border, int borderWidth = 1) {
   shape.BorderWidth = borderWidth;
 }
 
-void DesignLinksStrip(MainForm& f) {
+void DesignLinksStrip(engine::MainForm& f) {
   Place(f.LinksBox, 0, 6720, 7215, 495);
   f.LinksBox.BackColor = Black;
   const Font small{"MS Sans Serif", 8.25f, true, false};
@@ -60,11 +60,12 @@ void DesignLinksStrip(MainForm& f) {
     Font font;
     int left, top, width, height;
   } entries[] = {
-      {f.Label16, "Brimmock is freeware: copy it and share it with your friends!", Grey, small, 75, 240, 6990, 195},
-      {f.Label3, "Visit us on the web at", LightRed, small, 240, 0, 1860, 195},
-      {f.Label4, HomePageLabel(HomePageAddress()), LightOrange, link, 2160, 0, 1845, 195},
-      {f.Label5, "or email", LightRed, small, 4080, 0, 705, 195},
-      {f.Label6, ContactEmail(), LightOrange, link, 4800, 0, 2115, 195},
+      {f.FreewareNotice, "Brimmock is freeware: copy it and share it with your friends!", Grey, small, 75, 240, 6990,
+       195},
+      {f.HomePageIntro, "Visit us on the web at", LightRed, small, 240, 0, 1860, 195},
+      {f.HomePageLink, HomePageLabel(HomePageAddress()), LightOrange, link, 2160, 0, 1845, 195},
+      {f.EmailIntro, "or email", LightRed, small, 4080, 0, 705, 195},
+      {f.EmailLink, ContactEmail(), LightOrange, link, 4800, 0, 2115, 195},
   };
   for (Entry& e : entries) {
     Place(e.label, e.left, e.top, e.width, e.height);
@@ -76,11 +77,11 @@ void DesignLinksStrip(MainForm& f) {
     e.label.AutoSize = true;
     f.LinksBox.Add(e.label);
   }
-  f.Label16.AutoSize = false;
-  f.Label16.Alignment = Alignment::Center;
+  f.FreewareNotice.AutoSize = false;
+  f.FreewareNotice.Alignment = Alignment::Center;
 }
 
-void DesignPlayArea(MainForm& f) {
+void DesignPlayArea(engine::MainForm& f) {
   Place(f.PlayArea, 120, 120, 1815, 855);
   Place(f.InfoText, 240, 4680, 6735, 480);
   f.InfoText.Caption = "The play-by-play will go here";
@@ -93,7 +94,7 @@ void DesignPlayArea(MainForm& f) {
   f.PlayArea.Add(f.InfoText);
 }
 
-void DesignStatusPanel(MainForm& f) {
+void DesignStatusPanel(engine::MainForm& f) {
   Place(f.StatBox, 0, 5400, 7215, 1335);
   f.StatBox.BackColor = Black;
 
@@ -101,74 +102,76 @@ void DesignStatusPanel(MainForm& f) {
     const char* caption;
     int left, top, width, height;
   } const moves[9] = {
-      {"Dodge", 3720, 480, 735, 240},        {"Punch", 4680, 480, 675, 240},
-      {"Power-Punch", 5520, 480, 1395, 240}, {"Recovery", 3720, 840, 1035, 240},
-      {"Kick", 5040, 840, 465, 240},         {"Power-Kick", 5760, 840, 1185, 240},
+      {"Dodge", 3720, 480, 735, 240},         {"Punch", 4680, 480, 675, 240},
+      {"Power-Punch", 5520, 480, 1395, 240},  {"Recovery", 3720, 840, 1035, 240},
+      {"Kick", 5040, 840, 465, 240},          {"Power-Kick", 5760, 840, 1185, 240},
       {"Quit Playing", 4680, 840, 1275, 240}, {"Try Again", 4800, 480, 1035, 240},
       {"DONE", 4605, 480, 1485, 555},
   };
-  for (int i = 0; i < 9; ++i) {
-    forms::Label& a = f.Action[i];
+  for (int i = 0; i < engine::ActionLabelCount; ++i) {
+    const bool done = i == static_cast<int>(engine::ActionIndex(engine::Move::Done));
+    forms::Label& a = f.Actions[i];
     Place(a, moves[i].left, moves[i].top, moves[i].width, moves[i].height);
-    ClearLabel(a, moves[i].caption, i == 8 ? Yellow : Green, Alignment::Center,
-               Font{"MS Sans Serif", i == 8 ? 24.0f : 9.75f, true, true});
+    ClearLabel(a, moves[i].caption, done ? Yellow : Green, Alignment::Center,
+               Font{"MS Sans Serif", done ? 24.0f : 9.75f, true, true});
     a.AutoSize = true;
   }
   // Stacking as designed: the labels of the game-over and victory screens lie in front of the moves.
-  for (int i : {8, 7, 6, 3, 5, 4, 1, 2, 0}) f.StatBox.Add(f.Action[i]);
+  for (int i : {8, 7, 6, 3, 5, 4, 1, 2, 0}) f.StatBox.Add(f.Actions[i]);
 
-  Place(f.Label13, 3600, 120, 3495, 255);
-  ClearLabel(f.Label13, "Select an action from the following list:", Grey, Alignment::Center,
+  Place(f.ActionPrompt, 3600, 120, 3495, 255);
+  ClearLabel(f.ActionPrompt, "Select an action from the following list:", Grey, Alignment::Center,
              Font{"MS Sans Serif", 8.25f, true, false});
   Place(f.ScoreNum, 2640, 120, 855, 255);
   ClearLabel(f.ScoreNum, "....0", White, Alignment::Left, Font{"Courier New", 12.0f, true, false});
-  Place(f.Label11, 1680, 75, 855, 255);
-  ClearLabel(f.Label11, "Score:", Yellow, Alignment::Right, Font{"MS Sans Serif", 12.0f, true, false});
+  Place(f.ScoreCaption, 1680, 75, 855, 255);
+  ClearLabel(f.ScoreCaption, "Score:", Yellow, Alignment::Right, Font{"MS Sans Serif", 12.0f, true, false});
   Place(f.LevelNum, 960, 120, 735, 255);
   ClearLabel(f.LevelNum, "1", White, Alignment::Left, Font{"Courier New", 12.0f, true, false});
-  Place(f.Label9, 120, 75, 735, 255);
-  ClearLabel(f.Label9, "Year:", Yellow, Alignment::Right, Font{"MS Sans Serif", 12.0f, true, false});
+  Place(f.YearCaption, 120, 75, 735, 255);
+  ClearLabel(f.YearCaption, "Year:", Yellow, Alignment::Right, Font{"MS Sans Serif", 12.0f, true, false});
   Place(f.PlayerLife, 840, 840, 75, 135);
   Bar(f.PlayerLife, Color{0, 0, 255}, Color{0, 0, 255});
   Place(f.MorvaneLife, 840, 600, 75, 135);
   Bar(f.MorvaneLife, Color{255, 0, 0}, Color{255, 0, 0});
-  Place(f.Label8, 120, 795, 615, 255);
-  ClearLabel(f.Label8, "You:", LightBlue, Alignment::Right, Font{"MS Sans Serif", 8.25f, true, false});
-  Place(f.Label7, 0, 555, 735, 255);
-  ClearLabel(f.Label7, "Morvane:", LightRed, Alignment::Right, Font{"MS Sans Serif", 8.25f, true, false});
-  Place(f.Shape2, 840, 600, 2655, 135);
-  Bar(f.Shape2, DarkRed, Color{255, 0, 0});
-  Place(f.Shape3, 840, 840, 2655, 135);
-  Bar(f.Shape3, Color{0, 0, 128}, Color{0, 0, 255});
-  Place(f.Shape1, 3600, 360, 3495, 855);
-  Bar(f.Shape1, DarkGrey, Color{0, 128, 0}, 2);
-  Place(f.Shape4, 120, 480, 3495, 615);
-  Bar(f.Shape4, DarkGrey, Color{0, 128, 0}, 2);
+  Place(f.PlayerLifeCaption, 120, 795, 615, 255);
+  ClearLabel(f.PlayerLifeCaption, "You:", LightBlue, Alignment::Right, Font{"MS Sans Serif", 8.25f, true, false});
+  Place(f.MorvaneLifeCaption, 0, 555, 735, 255);
+  ClearLabel(f.MorvaneLifeCaption, "Morvane:", LightRed, Alignment::Right, Font{"MS Sans Serif", 8.25f, true, false});
+  Place(f.MorvaneLifeBackdrop, 840, 600, 2655, 135);
+  Bar(f.MorvaneLifeBackdrop, DarkRed, Color{255, 0, 0});
+  Place(f.PlayerLifeBackdrop, 840, 840, 2655, 135);
+  Bar(f.PlayerLifeBackdrop, Color{0, 0, 128}, Color{0, 0, 255});
+  Place(f.MoveListFrame, 3600, 360, 3495, 855);
+  Bar(f.MoveListFrame, DarkGrey, Color{0, 128, 0}, 2);
+  Place(f.LifeBarsFrame, 120, 480, 3495, 615);
+  Bar(f.LifeBarsFrame, DarkGrey, Color{0, 128, 0}, 2);
 
   for (forms::Widget* w : std::initializer_list<forms::Widget*>{
-           &f.Label13, &f.ScoreNum, &f.Label11, &f.LevelNum, &f.Label9, &f.PlayerLife, &f.MorvaneLife, &f.Label8,
-           &f.Label7, &f.Shape2, &f.Shape3, &f.Shape1, &f.Shape4}) {
+           &f.ActionPrompt, &f.ScoreNum, &f.ScoreCaption, &f.LevelNum, &f.YearCaption, &f.PlayerLife, &f.MorvaneLife,
+           &f.PlayerLifeCaption, &f.MorvaneLifeCaption, &f.MorvaneLifeBackdrop, &f.PlayerLifeBackdrop, &f.MoveListFrame,
+           &f.LifeBarsFrame}) {
     f.StatBox.Add(*w);
   }
 }
 
-void DesignTitleMenu(MainForm& f) {
+void DesignTitleMenu(engine::MainForm& f) {
   const Font buttonFont{"MS Sans Serif", 12.0f, true, false};
   struct Button {
     forms::CommandButton& button;
     const char* caption;
     int top;
-  } buttons[] = {{f.Command1, "Start New Game", 3270},
-                 {f.Command3, "Continue Game", 3780},
-                 {f.Command2, "Instructions/Story", 4260},
-                 {f.Command4, "Exit Game", 4740}};
+  } buttons[] = {{f.StartNewGame, "Start New Game", 3270},
+                 {f.ContinueGame, "Continue Game", 3780},
+                 {f.InstructionsButton, "Instructions/Story", 4260},
+                 {f.ExitGame, "Exit Game", 4740}};
   for (Button& b : buttons) {
     Place(b.button, 1950, b.top, 2415, 375);
     b.button.Caption = b.caption;
     b.button.Font = buttonFont;
     b.button.Visible = false;
   }
-  f.Command3.Enabled = false;
+  f.ContinueGame.Enabled = false;
 
   struct Box {
     forms::CheckBox& box;
@@ -187,17 +190,18 @@ void DesignTitleMenu(MainForm& f) {
   }
 
   const Font bannerFont{"Arial", 36.0f, true, false};
-  Place(f.Label2, 120, 4440, 7095, 840);
-  ClearLabel(f.Label2, "Loading... Please Wait", White, Alignment::Center, bannerFont);
-  f.Label2.AutoSize = true;
-  Place(f.Label1, 120, 4560, 7095, 840);
-  ClearLabel(f.Label1, "Loading... Please Wait", Black, Alignment::Center, bannerFont);
-  f.Label1.AutoSize = true;
-  Place(f.Label12, 4440, 3600, 2415, 375);
-  ClearLabel(f.Label12, "-(SETTINGS)-", Yellow, Alignment::Center, Font{"MS Sans Serif", 13.5f, true, false});
-  Place(f.Label10, 4440, 3240, 2415, 255);
-  ClearLabel(f.Label10, "Brimmock Version 1.0", White, Alignment::Center, Font{"MS Sans Serif", 8.25f, true, false});
-  f.Label10.WordWrap = true;
+  Place(f.LoadingBanner, 120, 4440, 7095, 840);
+  ClearLabel(f.LoadingBanner, "Loading... Please Wait", White, Alignment::Center, bannerFont);
+  f.LoadingBanner.AutoSize = true;
+  Place(f.LoadingShadow, 120, 4560, 7095, 840);
+  ClearLabel(f.LoadingShadow, "Loading... Please Wait", Black, Alignment::Center, bannerFont);
+  f.LoadingShadow.AutoSize = true;
+  Place(f.SettingsCaption, 4440, 3600, 2415, 375);
+  ClearLabel(f.SettingsCaption, "-(SETTINGS)-", Yellow, Alignment::Center, Font{"MS Sans Serif", 13.5f, true, false});
+  Place(f.VersionCaption, 4440, 3240, 2415, 255);
+  ClearLabel(f.VersionCaption, "Brimmock Version 1.0", White, Alignment::Center,
+             Font{"MS Sans Serif", 8.25f, true, false});
+  f.VersionCaption.WordWrap = true;
 }
 
 }  // namespace
@@ -212,7 +216,7 @@ std::string HomePageLabel(const std::string& address) {
   return shown;
 }
 
-void DesignMainForm(MainForm& f) {
+void DesignMainForm(engine::MainForm& f) {
   f.Caption = "Brimmock - a freeware game by Bramblewick Softworks";
   f.Width = 7200;
   f.Height = 7035 + forms::Form::FramePixels * forms::TwipsPerPixel;
@@ -239,15 +243,15 @@ void DesignMainForm(MainForm& f) {
   f.Add(f.StatBox);
   f.Add(f.OverPic);
   for (forms::Widget* w : std::initializer_list<forms::Widget*>{
-           &f.Command1, &f.Command3, &f.Command2, &f.Command4, &f.MusicEnabled, &f.SoundEnabled, &f.FastMessage,
-           &f.WinPic, &f.Label2, &f.Label1, &f.Label12, &f.Label10}) {
+           &f.StartNewGame, &f.ContinueGame, &f.InstructionsButton, &f.ExitGame, &f.MusicEnabled, &f.SoundEnabled,
+           &f.FastMessage, &f.WinPic, &f.LoadingBanner, &f.LoadingShadow, &f.SettingsCaption, &f.VersionCaption}) {
     f.Add(*w);
   }
 
   ApplyDesignCursors(f);
 
-  // Timer1 carries "BEGIN" so that its first tick runs the one-time loading; no timer has an interval yet.
-  f.Timer1.Tag = "BEGIN";
+  // LifeBarTimer carries "BEGIN" so that its first tick runs the one-time loading; no timer has an interval yet.
+  f.LifeBarTimer.Tag = "BEGIN";
 }
 
 }  // namespace shell

@@ -14,6 +14,6 @@ std::string ContactEmail();
 std::string HomePageLabel(const std::string& address);
 
 // Gives every widget of the window its design values and puts them into their containers, front first.
-void DesignMainForm(MainForm& form);
+void DesignMainForm(engine::MainForm& form);
 
 }  // namespace shell

@@ -6,16 +6,16 @@
 namespace shell {
 
 namespace {
-const char* const PictureFiles[7] = {"pictures/1996.jpg", "pictures/1997.jpg",     "pictures/1998.jpg",
-                                     "pictures/1999.jpg", "pictures/2000.jpg",     "pictures/gameover.jpg",
+const char* const PictureFiles[7] = {"pictures/1996.jpg",   "pictures/1997.jpg", "pictures/1998.jpg",
+                                     "pictures/1999.jpg",   "pictures/2000.jpg", "pictures/gameover.jpg",
                                      "pictures/victory.jpg"};
 }
 
-PicForm::PicForm() : forms::Form("PicForm") {
+PictureStore::PictureStore() : forms::Form("PicForm") {
   Caption = "Form2";
   Width = 6780;
   for (int i = 0; i < 7; ++i) {
-    forms::Image& holder = Image1[i];
+    forms::Image& holder = Pictures[i];
     holder.Left = forms::Px(2280 * (i % 3));
     holder.Top = forms::Px(2040 * (i / 3));
     holder.Width = forms::Px(2280);

@@ -8,13 +8,13 @@
 
 namespace shell {
 
-struct PicForm : forms::Form {
-  PicForm();
+struct PictureStore : forms::Form {
+  PictureStore();
 
   // The scenes of the years 1996 to 2000, then the game-over and the victory picture.
-  std::array<forms::Image, 7> Image1{forms::Image{"Image1(0)"}, forms::Image{"Image1(1)"}, forms::Image{"Image1(2)"},
-                                     forms::Image{"Image1(3)"}, forms::Image{"Image1(4)"}, forms::Image{"Image1(5)"},
-                                     forms::Image{"Image1(6)"}};
+  std::array<forms::Image, 7> Pictures{forms::Image{"Image1(0)"}, forms::Image{"Image1(1)"}, forms::Image{"Image1(2)"},
+                                       forms::Image{"Image1(3)"}, forms::Image{"Image1(4)"}, forms::Image{"Image1(5)"},
+                                       forms::Image{"Image1(6)"}};
 };
 
 }  // namespace shell

@@ -4,11 +4,15 @@
 
 namespace shell {
 
-void Game::SetMessageDelay() { Match.MessageDelay = Form1.FastMessage.Value == 0 ? 2000 : 1000; }
+void Game::SetMessageDelay() {
+  Match.MessageDelay = Window.FastMessage.Value == 0 ? engine::SlowMessageDelay : engine::FastMessageDelay;
+}
 
-void Game::ApplyMusicSetting() { Music.SelectMusic(Form1.MusicEnabled.Value == 0 ? 0 : 7); }
+void Game::ApplyMusicSetting() {
+  SelectMusic(Window.MusicEnabled.Value == 0 ? engine::MusicTrack::Silence : engine::MusicTrack::Title);
+}
 
-void Game::OpenInstructions() { services_.shell.Open(Files.TempDir + "brimmock.txt"); }
+void Game::OpenInstructions() { services_.shell.Open(Files.TempDir + engine::InstructionsFileName); }
 
 int Game::OpenHomePage() { return services_.shell.Open(HomePageAddress()); }
 

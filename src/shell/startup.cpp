@@ -1,5 +1,5 @@
 // Start-up and the one-time loading: the title picture with the loading banner and the title music
-// first, then everything else on Timer1's first tick, then the title menu.
+// first, then everything else on LifeBarTimer's first tick, then the title menu.
 #include <memory>
 
 #include "shell/game.h"
@@ -8,16 +8,16 @@
 namespace shell {
 
 void Game::StartUp() {
-  MainForm& f = Form1;
+  engine::MainForm& f = Window;
   services_.random.Seed(-loop_.Clock().SecondsSinceMidnight());
   ShowLoading(true);
-  f.Label1.Caption = "Loading...\rPlease Wait.";
-  f.Label2.Caption = f.Label1.Caption;
+  f.LoadingShadow.Caption = "Loading...\rPlease Wait.";
+  f.LoadingBanner.Caption = f.LoadingShadow.Caption;
   // The black text lies just below and right of the white text as its shadow.
-  f.Label2.Left = 150;
-  f.Label2.Top = 220;
-  f.Label1.Left = f.Label2.Left + 4;
-  f.Label1.Top = f.Label2.Top + 3;
+  f.LoadingBanner.Left = 150;
+  f.LoadingBanner.Top = 220;
+  f.LoadingShadow.Left = f.LoadingBanner.Left + 4;
+  f.LoadingShadow.Top = f.LoadingBanner.Top + 3;
   f.PlayArea.Left = 0;
   f.PlayArea.Top = 0;
   f.PlayArea.AutoSize = true;
@@ -26,32 +26,32 @@ void Game::StartUp() {
   Files.TempDir = Files.FindTempDir();
   Match.ShowTitleScreen();
   Match.GameActive = 0;
-  f.Timer1.SetInterval(100);
-  f.Timer1.SetEnabled(true);
+  f.LifeBarTimer.SetInterval(engine::LoadingTickMs);
+  f.LifeBarTimer.SetEnabled(true);
   Match.StartUpDone = -1;
 }
 
 void Game::LoadAssets() {
-  MainForm& f = Form1;
-  f.Timer1.SetEnabled(false);
+  engine::MainForm& f = Window;
+  f.LifeBarTimer.SetEnabled(false);
   {
     // The picture store exists only while its pictures are handed on; they stay where they go.
-    const auto store = std::make_unique<PicForm>();
-    for (int i = 0; i < 5; ++i) f.ScenePic[i].Picture = store->Image1[i].Picture;
-    f.OverPic.Picture = store->Image1[5].Picture;
-    f.WinPic.Picture = store->Image1[6].Picture;
-    for (int i = 1; i <= 8; ++i) {
-      f.Action[i].Pointer = forms::MousePointer::Custom;
-      f.Action[i].MouseIcon = f.Action[0].MouseIcon;
+    const auto store = std::make_unique<PictureStore>();
+    for (int i = 0; i < 5; ++i) f.ScenePic[i].Picture = store->Pictures[i].Picture;
+    f.OverPic.Picture = store->Pictures[5].Picture;
+    f.WinPic.Picture = store->Pictures[6].Picture;
+    for (std::size_t i = 1; i < f.Actions.size(); ++i) {
+      f.Actions[i].Pointer = forms::MousePointer::Custom;
+      f.Actions[i].MouseIcon = f.Action(engine::Move::Dodge).MouseIcon;
     }
     Match.BuildAttackPatterns();
-    Files.WriteResourceFile(Files.TempDir + "brimmock.txt", 14);
+    Files.WriteResourceFile(Files.TempDir + engine::InstructionsFileName, engine::InstructionsResource);
   }
-  Match.MessageDelay = 1000;
+  Match.MessageDelay = engine::FastMessageDelay;
   Sounds.LoadBuffers(services_.resources);
-  f.Label1.Visible = false;
-  f.Label2.Visible = false;
-  f.Height = 6255;
+  f.LoadingShadow.Visible = false;
+  f.LoadingBanner.Visible = false;
+  f.Height = engine::TitleHeightTwips;
   loop_.Refresh();
   loop_.DoEvents();
   ShowLoading(false);

@@ -7,35 +7,35 @@ namespace testing_support {
 
 EngineHarness::EngineHarness() {
   shell::DesignMainForm(form);
-  loop.AddTimer(form.Timer1);
-  loop.AddTimer(form.Timer2);
-  loop.AddTimer(form.Timer3);
-  form.Timer1.Tag = "";
-  form.Timer1.Tick = [this] { game.AnimateLifeBars(); };
-  form.Timer2.Tick = [this] {
+  loop.AddTimer(form.LifeBarTimer);
+  loop.AddTimer(form.StepTimer);
+  loop.AddTimer(form.MusicTimer);
+  form.LifeBarTimer.Tag = "";
+  form.LifeBarTimer.Tick = [this] { game.AnimateLifeBars(); };
+  form.StepTimer.Tick = [this] {
     game.RunStep();
     messages.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()});
   };
-  form.Unload = [this](std::int16_t& cancel) { game.Form_Unload(cancel); };
-  form.Command1.Click = [this] { game.Command1_Click(); };
-  form.Command3.Click = [this] { game.Command3_Click(); };
-  form.Command4.Click = [this] { game.Command4_Click(); };
-  for (int i = 0; i < 9; ++i) form.Action[i].Click = [this, i] { game.ChooseAction(static_cast<std::int16_t>(i)); };
+  form.Unload = [this](std::int16_t& cancel) { game.WindowClosing(cancel); };
+  form.StartNewGame.Click = [this] { game.StartNewGameClicked(); };
+  form.ContinueGame.Click = [this] { game.ContinueGameClicked(); };
+  form.ExitGame.Click = [this] { game.ExitGameClicked(); };
+  for (int i = 0; i < 9; ++i) form.Actions[i].Click = [this, i] { game.ChooseAction(static_cast<std::int16_t>(i)); };
   loop.SetPainter([this] { flashes.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()}); });
   game.MessageDelay = 1000;
   // Full lives, as a level starts, for tests that resolve a single blow.
   form.PlayerLife.Tag = "177";
   form.MorvaneLife.Tag = "177";
   // Morvane's patterns are fixed here so that a test knows the attack it meets; a test may set its own.
-  game.AttackPattern = {"", "212121212121", "12321121323112", "2134234131442413",
-                        "41525242234125412354", "2513426234152653652421463"};
+  game.AttackPattern = {
+      "", "212121212121", "12321121323112", "2134234131442413", "41525242234125412354", "2513426234152653652421463"};
   game.PatternPos = {0, 1, 1, 1, 1, 1};
 }
 
 void EngineHarness::StartFightWith(std::int16_t level, std::int16_t firstSide) {
   game.StartLevel(level);
   random.Queue(firstSide == 1 ? 0.0f : 0.75f);
-  const std::int16_t wanted = firstSide;
+  const auto wanted = static_cast<engine::TurnState>(firstSide);
   for (int ms = 0; ms < 5000 && game.TurnState != wanted; ms += 10) loop.AdvanceBy(10);
   messages.clear();
   flashes.clear();
@@ -43,11 +43,11 @@ void EngineHarness::StartFightWith(std::int16_t level, std::int16_t firstSide) {
 }
 
 void EngineHarness::RunPendingStep() {
-  if (form.Timer2.Enabled()) loop.AdvanceBy(form.Timer2.DueMs() - clock.NowMs());
+  if (form.StepTimer.Enabled()) loop.AdvanceBy(form.StepTimer.DueMs() - clock.NowMs());
 }
 
 void EngineHarness::Click(int index) {
-  forms::DeliverClick(form.Action[static_cast<std::size_t>(index)]);
+  forms::DeliverClick(form.Actions[static_cast<std::size_t>(index)]);
   messages.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()});
 }
 

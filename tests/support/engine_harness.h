@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/morvane.h"
+#include "engine/match.h"
 #include "forms/event_loop.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 
 namespace testing_support {
 
-class RecordingHost : public MorvaneHost {
+class RecordingHost : public engine::MatchHost {
  public:
-  void PlaySoundEffect(std::int16_t cue) override { cues.push_back(cue); }
-  void SelectMusic(std::int16_t track) override { tracks.push_back(track); }
+  void PlaySoundEffect(engine::SoundCue cue) override { cues.push_back(engine::Number(cue)); }
+  void SelectMusic(engine::MusicTrack track) override { tracks.push_back(engine::Number(track)); }
   void ShowLoading(bool loading) override { loadingCalls.push_back(loading); }
   std::string TempDir() override { return tempDir; }
   std::int16_t FileExists(const std::string& path) override { return files.count(path) ? 1 : 0; }
@@ -48,18 +48,18 @@ class EngineHarness {
   // Clicks a move label the way the window delivers it.
   void Click(int index);
 
-  std::int16_t PlayerLife() const { return ReadWholeNumber(form.PlayerLife.Tag); }
-  std::int16_t MorvaneLife() const { return ReadWholeNumber(form.MorvaneLife.Tag); }
+  std::int16_t PlayerLife() const { return engine::ReadWholeNumber(form.PlayerLife.Tag); }
+  std::int16_t MorvaneLife() const { return engine::ReadWholeNumber(form.MorvaneLife.Tag); }
   const std::string& Message() const { return form.InfoText.Caption; }
   forms::Color MessageColor() const { return form.InfoText.BackColor; }
-  std::string PendingStep() const { return form.Timer2.Enabled() ? form.Timer2.Tag : std::string(); }
+  std::string PendingStep() const { return form.StepTimer.Enabled() ? form.StepTimer.Tag : std::string(); }
 
   platform::VirtualClock clock{3600.0};
   forms::EventLoop loop{clock};
   platform::ScriptedRandom random;
-  MainForm form;
+  engine::MainForm form;
   RecordingHost host;
-  Morvane game{form, loop, random, host};
+  engine::Match game{form, loop, random, host};
   // Every message shown, in order, read when its step ended.
   std::vector<SeenMessage> messages;
   // The message line each time it was painted at once (the grey flash).

@@ -7,6 +7,7 @@
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "shell/headless_game.h"
+#include "shell/window_settings.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class Player {
   void WinYear() {
     game_.WaitForPlayersTurn();
     game_.form.MorvaneLife.Tag = "3";
-    game_.Click(game_.form.Action[4]);
+    game_.Click(game_.form.Action(engine::Move::Kick));
     for (int step = 0; step < 4; ++step) game_.RunPendingStep();
   }
 
@@ -42,7 +43,7 @@ class Player {
  private:
   std::filesystem::path outDir_;
   shell::HeadlessGame game_;
-  forms::FontCache fonts_;
+  forms::FontCache fonts_{shell::BuiltInFontFaces()};
   forms::Renderer renderer_{fonts_};
   int failures_ = 0;
 };
@@ -64,17 +65,17 @@ int main(int argc, char** argv) {
 
   Player p(outDir);
   shell::HeadlessGame& g = p.Game();
-  MainForm& f = g.form;
+  engine::MainForm& f = g.form;
   f.Load();
   p.Snap("title-loading");
   g.loop.AdvanceBy(100);
   p.Snap("title-menu");
 
-  g.Click(f.Command1);
+  g.Click(f.StartNewGame);
   p.Snap("play-start");
   g.WaitForPlayersTurn();
   p.Snap("play-your-turn");
-  g.Click(f.Action[2]);
+  g.Click(f.Action(engine::Move::PowerPunch));
   g.RunPendingStep();
   g.loop.AdvanceBy(200);
   p.Snap("play-your-hit");
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
   forms::CloseForm(f);
   p.Snap("title-continue");
 
-  g.Click(f.Command3);
+  g.Click(f.ContinueGame);
   p.WinYear();
   g.loop.AdvanceBy(400);
   for (const char* name : {"play-1997", "play-1998", "play-1999", "play-2000"}) {
@@ -95,15 +96,15 @@ int main(int argc, char** argv) {
   p.Snap("victory");
 
   forms::CloseForm(f);
-  g.Click(f.Command3);
+  g.Click(f.ContinueGame);
   g.WaitForPlayersTurn();
   f.PlayerLife.Tag = "1";
-  g.Click(f.Action[0]);
+  g.Click(f.Action(engine::Move::Dodge));
   g.RunPendingStep();
   p.Snap("play-decided");
   g.RunPendingStep();
   p.Snap("game-over");
-  g.Click(f.Action[6]);
-  g.Click(f.Command4);  // leaves no file behind
+  g.Click(f.Action(engine::Move::QuitPlaying));
+  g.Click(f.ExitGame);  // leaves no file behind
   return p.Failures() == 0 ? 0 : 1;
 }

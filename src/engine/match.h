@@ -1,5 +1,5 @@
-// The match: the module that holds all the state of a game and every procedure of the fight, the board
-// and the flow between levels and screens. The window's event handlers forward into it.
+// The match: all the state of a game and every procedure of the fight, the board and the flow between
+// levels and screens. The window's event handlers forward into it.
 #pragma once
 
 #include <array>
@@ -7,15 +7,18 @@
 #include <string>
 
 #include "engine/main_form.h"
+#include "engine/rules.h"
 #include "forms/event_loop.h"
 #include "platform/random.h"
 
+namespace engine {
+
 // What the match asks of the rest of the game: sound cues, music, the title area and the temporary files.
-class MorvaneHost {
+class MatchHost {
  public:
-  virtual ~MorvaneHost() = default;
-  virtual void PlaySoundEffect(std::int16_t cue) = 0;
-  virtual void SelectMusic(std::int16_t track) = 0;
+  virtual ~MatchHost() = default;
+  virtual void PlaySoundEffect(SoundCue cue) = 0;
+  virtual void SelectMusic(MusicTrack track) = 0;
   // Switches the title area between the loading banner (true) and the title menu (false).
   virtual void ShowLoading(bool loading) = 0;
   // The temporary directory with its trailing separator, or "".
@@ -24,19 +27,19 @@ class MorvaneHost {
   virtual void Kill(const std::string& path) = 0;
 };
 
-// Message kinds: the colour of the play-by-play line.
-enum MessageKind : std::int16_t { Announcement = 1, PlayerSide = 2, MorvaneSide = 3 };
-
-class Morvane {
+class Match {
  public:
-  Morvane(MainForm& form, forms::EventLoop& loop, platform::Random& random, MorvaneHost& host);
+  Match(MainForm& form, forms::EventLoop& loop, platform::Random& random, MatchHost& host);
 
   // Turn engine.
   void StartLevel(std::int16_t level);
-  void BeginTurn(std::int16_t side);
+  // Hands the turn to a side (PlayersTurn or MorvanesTurn), or decides the level when a side is beaten.
+  void BeginTurn(engine::TurnState side);
   void ScheduleStep(std::int16_t delay, const std::string& tag);
+  void ScheduleStep(std::int16_t delay, Step step);
   void RunStep();
-  void ChooseAction(std::int16_t Index);
+  // A click on the action list's label at this index.
+  void ChooseAction(std::int16_t index);
 
   // Combat rules and attack patterns.
   void ResolvePlayerMove(std::int16_t move);
@@ -45,7 +48,7 @@ class Morvane {
   void BuildAttackPatterns();
 
   // Board.
-  void ShowMessage(const std::string& text, std::int16_t kind);
+  void ShowMessage(const std::string& text, MessageKind kind);
   void SetScore(std::int16_t points);
   void SetPlayerLife(std::int16_t value);
   void SetMorvaneLife(std::int16_t value);
@@ -56,18 +59,20 @@ class Morvane {
   void ShowTitleScreen();
   void ShowGameOverScreen();
   void ShowVictoryScreen();
+  // Answers 1 when the window should stay open (back to the title screen), 0 when the program ends.
   std::int16_t LeaveGame();
-  void Command1_Click();
-  void Command3_Click();
-  void Command4_Click();
-  void Form_Unload(std::int16_t& Cancel);
+  void StartNewGameClicked();
+  void ContinueGameClicked();
+  void ExitGameClicked();
+  void WindowClosing(std::int16_t& cancel);
 
-  // Module state: 16-bit numbers that start at 0 and are never saved.
+  // Match state: 16-bit numbers that start at 0 and are never saved.
   std::int16_t GameActive = 0;
-  std::int16_t TurnState = 0;
+  engine::TurnState TurnState = engine::TurnState::NoTurn;
   std::int16_t Level = 0;
   std::int16_t Score = 0;
   std::int16_t LevelStartScore = 0;
+  // The last move resolved (a Move's number); negative between Morvane's two attacks after a power move.
   std::int16_t LastPlayerMove = 0;
   std::int16_t LastMorvaneDamage = 0;
   std::int16_t MessageDelay = 0;
@@ -81,8 +86,8 @@ class Morvane {
   std::int16_t DecidedDelay() const;
   std::int16_t PlayerLifeValue() const;
   std::int16_t MorvaneLifeValue() const;
-  // A draw of k x r, cut to its whole part, plus c.
-  std::int16_t Draw(int k, int c);
+  // One of `count` whole numbers from `first` on, each as likely.
+  std::int16_t RandomWhole(int count, int first);
   // Adds to the score without leaving the 16-bit range: the score stops at its limits.
   void AddToScore(int change);
   void GiveBonus();
@@ -94,13 +99,12 @@ class Morvane {
   MainForm& form_;
   forms::EventLoop& loop_;
   platform::Random& random_;
-  MorvaneHost& host_;
+  MatchHost& host_;
 };
 
-// Power-Punch and Power-Kick: Morvane answers them with two attacks.
-constexpr bool IsPowerMove(std::int16_t move) { return move == 3 || move == 6; }
-
 // A number as messages write it: one blank in front when it is 0 or more.
-std::string Str(int number);
+std::string MessageNumber(int number);
 // A tag's text read as a number, rounded to a whole number (halves to the even neighbour); 0 when it is none.
 std::int16_t ReadWholeNumber(const std::string& text);
+
+}  // namespace engine
