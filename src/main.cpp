@@ -18,7 +18,10 @@
 
 #include "platform/web_sequencer.h"
 #include "platform/web_shell_opener.h"
-// In a page the music comes from the synthesizer the page loaded, and the shell targets open in tabs.
+#include "platform/web_sound_rest.h"
+// In a page the music comes from the synthesizer the page loaded, the shell targets open in tabs, and
+// the audio rests while nothing sounds.
+using SystemWavPlayer = platform::WebWavPlayer;
 using SystemSequencer = platform::WebSequencer;
 using SystemShellOpener = platform::WebShellOpener;
 // A program in a page has no end of its own that the page would see: it is told, and says so.
@@ -28,6 +31,7 @@ EM_JS(void, brimmock_tell_page_game_ended, (int status), {
 #else
 #include "platform/fluid_sequencer.h"
 #include "platform/sdl_shell_opener.h"
+using SystemWavPlayer = platform::SdlWavPlayer;
 using SystemSequencer = platform::FluidSequencer;
 using SystemShellOpener = platform::SdlShellOpener;
 #endif
@@ -43,8 +47,11 @@ int RunGame() {
   platform::EmbeddedResourceStore resources;
   // Sound opens apart from the window: without a sound device the game plays on silently.
   platform::SdlAudio audio;
-  platform::SdlWavPlayer wavPlayer(audio);
+  SystemWavPlayer wavPlayer(audio);
   SystemSequencer sequencer(audio);
+#ifdef __EMSCRIPTEN__
+  platform::WebSoundRest soundRest(audio, sequencer);
+#endif
   SystemShellOpener shellOpener;
   shell::Game game(loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener});
   try {

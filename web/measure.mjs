@@ -13,6 +13,9 @@ if (!siteDir) {
   process.exit(2);
 }
 const idleSeconds = Number(idleArg) || 10;
+// Both pages settle this long after loading before they are measured (the game's audio rests after a
+// second of silence; a freshly loaded page collects its garbage).
+const settleSeconds = Number(process.env.SETTLE_SECONDS) || 10;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
 
@@ -67,7 +70,7 @@ try {
   let t = Date.now();
   await page.goto(server.url + 'blank.html', { waitUntil: 'load' });
   const blankLoad = Date.now() - t;
-  await sleep(1000);
+  await sleep(settleSeconds * 1000);
   const blankIdle = await idleCost(browser, page);
 
   t = Date.now();
@@ -84,7 +87,7 @@ try {
   const scale = box.width / 480;
   await page.mouse.click(box.x + 312.5 * scale, box.y + 280.5 * scale);
   await page.mouse.move(0, 0);
-  await sleep(1500);
+  await sleep(settleSeconds * 1000);
   const gameIdle = await idleCost(browser, page);
 
   const row = (what, game, blank, unit) =>

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/web_sound_rest.h"
+
 namespace platform {
 namespace {
 
@@ -183,6 +185,7 @@ int WebSequencer::Open(std::string_view path) {
 
 int WebSequencer::Play() {
   if (!open_) return kNotOpen;
+  WakeWebSound();
   return brimmock_player_play() == 1 ? 0 : kPlayFailed;
 }
 

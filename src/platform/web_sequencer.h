@@ -39,6 +39,8 @@ class WebSequencer : public MidiSequencer {
   // system) and makes it ready; "play song" starts it from its beginning and returns at once; "close
   // song" stops it and frees the alias. 0 for success, else an Error.
   int SendCommand(std::string_view command) override;
+  // Whether a piece is open under the alias (the music may sound).
+  bool IsOpen() const { return open_; }
 
  private:
   static void Render(void* self, std::uint8_t* stream, int length);
