@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/synth_settings.h"
 #include "platform/web_sound_rest.h"
 
 namespace platform {
@@ -51,7 +52,7 @@ bool IsStandardMidiFile(const std::vector<std::uint8_t>& bytes) {
 // clang-format off
 // Makes the synthesizer at the device's rate and loads the first soundfont that loads; 1 when one did.
 // FluidSynth's log would go to the console: the game reports no failures.
-EM_JS(int, brimmock_synth_start, (int sampleRate, const char* fontPaths), {
+EM_JS(int, brimmock_synth_start, (int sampleRate, double gain, const char* fontPaths), {
   const fs = Module.fluidSynth;
   if (!fs || !fs.calledRun) return 0;
   for (let level = 0; level <= 4; level++) fs._fluid_set_log_function(level, 0, 0);
@@ -61,7 +62,7 @@ EM_JS(int, brimmock_synth_start, (int sampleRate, const char* fontPaths), {
   const setStr = fs.cwrap('fluid_settings_setstr', 'number', ['number', 'string', 'string']);
   setNum(settings, 'synth.sample-rate', sampleRate);
   setStr(settings, 'player.timing-source', 'sample');
-  setNum(settings, 'synth.gain', 0.5);
+  setNum(settings, 'synth.gain', gain);
   const synth = fs._new_fluid_synth(settings);
   if (!synth) {
     fs._delete_fluid_settings(settings);
@@ -144,7 +145,7 @@ WebSequencer::WebSequencer(SdlAudio& audio, const std::vector<std::string>& soun
   if (!audio.IsOpen()) return;
   std::string paths;
   for (const std::string& font : soundFonts) paths += font + "\n";
-  synth_ = brimmock_synth_start(audio.Frequency(), paths.c_str()) == 1;
+  synth_ = brimmock_synth_start(audio.Frequency(), kSynthGain, paths.c_str()) == 1;
   if (!synth_) return;
   Mix_HookMusic(&WebSequencer::Render, this);
   hooked_ = true;
