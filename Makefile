@@ -11,27 +11,37 @@ WEB_PORT ?= 8000
 # Debian's emscripten runs on Debian's python and node modules, whichever python3 and node come first.
 WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test build sanitize-build deps bench package clean web web-deps serve-web test-web bench-web
+# The source folders the format check reads.
+FORMAT_DIRS = src tests bench tools testkit
 
-run: build
+.PHONY: run test build sanitize-build deps bench package format-check clean web web-deps serve-web test-web bench-web
+
+# Only the program: the compiler and the runtime libraries are all it needs.
+run: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=OFF -DBRIMMOCK_WERROR=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target brimmock
 	./$(BUILD)/src/brimmock
 
-# Every test twice: on the release build, and under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build sanitize-build
+# Every test twice: on the release build, and under AddressSanitizer and UndefinedBehaviorSanitizer;
+# warnings are errors and the sources must be formatted.
+test: format-check build sanitize-build
 	$(CTEST) --test-dir $(BUILD)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(CTEST) --test-dir $(SANITIZE_BUILD)
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON -DBRIMMOCK_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 
 sanitize-build: deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMMOCK_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMMOCK_SANITIZE=ON -DBUILD_TESTING=ON -DBRIMMOCK_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD)
 
 deps:
 	./scripts/install-deps
+
+format-check: deps
+	find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format --dry-run -Werror
 
 bench: build
 	./bench/run $(BUILD)
@@ -44,7 +54,7 @@ package: build
 # scripts/build-web-libs, which keeps them in ~/.cache/brimmock/web.
 web: web-deps
 	libs=$$($(WEB_ENV) nice scripts/build-web-libs) && $(WEB_ENV) emcmake cmake -S . -B $(WEB_TREE) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$$libs" -DBRIMMOCK_WEB_OUT="$(CURDIR)/$(WEB_BUILD)" $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=Release -DBRIMMOCK_WERROR=ON -DCMAKE_FIND_ROOT_PATH="$$libs" -DBRIMMOCK_WEB_OUT="$(CURDIR)/$(WEB_BUILD)" $(CMAKE_FLAGS)
 	$(WEB_ENV) cmake --build $(WEB_TREE)
 
 web-deps: deps

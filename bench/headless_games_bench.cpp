@@ -12,41 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "shell/headless_game.h"
-#include "support/scratch_dir.h"
 #include "support/table.h"
+#include "testkit/headless_game.h"
+#include "testkit/scratch_dir.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kStepMs = 250;  // how far the player's loop moves time between looks at the board
 constexpr int kRounds = 3;    // each measure is run this often, taking turns; the median counts
-
-// Clicks a random move whenever it is the player's turn until the victory or the game-over screen,
-// then goes back to the title screen.
-void PlayOneGame(shell::HeadlessGame& h, std::mt19937& player) {
-  h.Click(h.form.StartNewGame);
-  while (true) {
-    h.loop.AdvanceBy(kStepMs);
-    if (h.form.Action(engine::Move::Done).Visible && h.form.StatBox.Visible) {
-      forms::CloseForm(h.form);  // the victory screen: back to the title
-      return;
-    }
-    if (h.form.Action(engine::Move::QuitPlaying).Visible && h.game.Match.TurnState == engine::TurnState::NoTurn &&
-        !h.form.InfoText.Visible) {
-      h.Click(h.form.Action(engine::Move::QuitPlaying));  // "Quit Playing"
-      return;
-    }
-    if (h.game.Match.TurnState == engine::TurnState::PlayersTurn)
-      h.Click(h.form.Actions[std::uniform_int_distribution<int>(0, 5)(player)]);
-  }
-}
-
-// The recording stand-ins keep every cue and command; a long run must not measure their growth.
-void ForgetRecordings(shell::HeadlessGame& h) {
-  h.wavPlayer.played.clear();
-  h.sequencer.commands.clear();
-}
 
 struct Run {
   double seconds;
@@ -56,16 +30,16 @@ struct Run {
 
 Run PlayGames(int games, unsigned seed) {
   platform::MersenneRandom random;
-  shell::HeadlessGame h(&random);
+  testkit::HeadlessGame h(&random);
   h.StartProgram();
   std::mt19937 player(seed);
   const std::int64_t startMs = h.clock.NowMs();
   int furthest = 0;
   const auto start = Clock::now();
   for (int game = 0; game < games; ++game) {
-    PlayOneGame(h, player);
+    testkit::PlayOneRandomGame(h, player, kStepMs);
     furthest = std::max<int>(furthest, h.game.Match.Level);
-    ForgetRecordings(h);
+    h.ForgetRecordings();
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return {seconds, h.clock.NowMs() - startMs, furthest};
@@ -73,13 +47,13 @@ Run PlayGames(int games, unsigned seed) {
 
 double IdlePlayer(std::int64_t virtualMs) {
   platform::MersenneRandom random;
-  shell::HeadlessGame h(&random);
+  testkit::HeadlessGame h(&random);
   h.StartProgram();
   const auto start = Clock::now();
   h.Click(h.form.StartNewGame);
   for (std::int64_t ms = 0; ms < virtualMs; ms += kStepMs) {
     h.loop.AdvanceBy(kStepMs);
-    ForgetRecordings(h);
+    h.ForgetRecordings();
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -94,11 +68,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
   // The game's temporary files go to a folder of this run's own.
-  bench::ScratchDir scratch;
-  if (!bench::UseAsGameTemp(scratch)) {
-    std::printf("cannot make a scratch folder in /tmp\n");
-    return 1;
-  }
+  const testkit::PrivateTemp temp("brimmock-bench-");
 
   std::vector<double> played, idle;
   Run run{};

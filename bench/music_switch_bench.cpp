@@ -17,8 +17,8 @@
 #include "media/temp_files.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/sdl_audio.h"
-#include "support/scratch_dir.h"
 #include "support/table.h"
+#include "testkit/scratch_dir.h"
 
 namespace {
 
@@ -120,11 +120,7 @@ int main() {
   constexpr int kGapMs = 30;
 
   // The music file goes to a folder of this run's own.
-  bench::ScratchDir scratch;
-  if (!bench::UseAsGameTemp(scratch)) {
-    std::printf("cannot make a scratch folder in /tmp\n");
-    return 1;
-  }
+  const testkit::PrivateTemp temp("brimmock-bench-");
 
   Pieces pieces;
   media::TempFiles files(pieces);

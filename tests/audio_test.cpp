@@ -13,8 +13,8 @@
 
 namespace {
 
-using media_test::ScopedEnv;
-using media_test::ScratchDir;
+using testkit::ScopedEnv;
+using testkit::ScratchDir;
 
 constexpr int kRate = 44100;
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";

@@ -29,7 +29,8 @@ TEST(Board, TheScoreStopsAtItsLimitsInsteadOfWrappingAround) {
   EngineHarness h;
   h.StartFightWith(1, 1);
   h.game.SetScore(32760);
-  h.Click(4);  // Kick: +15
+  h.Click(4);            // Kick: +15
+  h.random.Queue(0.0f);  // the kick's damage
   EXPECT_EQ(h.game.Score, 32767);
   EXPECT_EQ(h.form.ScoreNum.Caption, "32767");
   h.RunPendingStep();
@@ -129,8 +130,8 @@ TEST(Board, EveryMessageFlashesGreyForATenthOfASecondAndTakesItsKindsBackground)
 
 TEST(Board, TheFlashEndsAtOnceWhenTheClockPassesMidnight) {
   EngineHarness h;
-  platform::VirtualClock lateClock(86399.95);
-  forms::EventLoop lateLoop(lateClock);
+  testkit::VirtualClock lateClock(86399.95);
+  testkit::VirtualLoop lateLoop(lateClock);
   engine::Match game(h.form, lateLoop, h.random, h.host);
   game.ShowMessage("Happy new day", engine::MessageKind::Announcement);
   EXPECT_LT(lateClock.NowMs(), 60);

@@ -16,8 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using media_test::ScopedEnv;
-using media_test::ScratchDir;
+using testkit::ScopedEnv;
+using testkit::ScratchDir;
 
 // The game on the real sound stack (SDL's dummy or a missing sound driver), in virtual time.
 struct RealSoundGame {
@@ -28,7 +28,7 @@ struct RealSoundGame {
 
   void StartProgram() {
     game.Window.Load();
-    testing_support::QueueOrderlyPatternDraws(random);
+    testkit::QueueOrderlyPatternDraws(random);
     loop.AdvanceBy(100);
     random.SetFallback(0.0f);
   }
@@ -50,15 +50,15 @@ struct RealSoundGame {
     ASSERT_EQ(game.Window.Height, 6255);
   }
 
-  testing_support::ScopedTempEnvironment temp;
-  platform::VirtualClock clock{3600.0};
-  forms::EventLoop loop{clock};
-  platform::ScriptedRandom random;
+  testkit::PrivateTemp temp;
+  testkit::VirtualClock clock{3600.0};
+  testkit::VirtualLoop loop{clock};
+  testkit::ScriptedRandom random;
   platform::EmbeddedResourceStore resources;
   platform::SdlAudio audio;
   platform::SdlWavPlayer wavPlayer{audio};
   platform::FluidSequencer sequencer;
-  platform::RecordingShellOpener shellOpener;
+  testkit::RecordingShellOpener shellOpener;
   shell::Game game{loop, shell::Services{random, resources, wavPlayer, sequencer, shellOpener}};
 };
 
@@ -124,7 +124,7 @@ TEST(Faults, NoWritableFolderAtAllTheGamePlaysOn) {
   RealSoundGame g;
   g.StartProgram();
   // Nothing can be created here, not even by root: the files go nowhere and the game goes on.
-  media_test::ScopedCurrentDir nowhere("/proc");
+  testkit::ScopedCurrentDir nowhere("/proc");
   g.game.Files.TempDir = "";
   g.game.ApplyMusicSetting();
   EXPECT_EQ(g.game.Music.MusicOpen, 0);

@@ -4,12 +4,13 @@
 #include "forms/event_loop.h"
 #include "forms/form.h"
 #include "forms/widget.h"
+#include "testkit/virtual_time.h"
 
 namespace {
 
 struct LoopFixture : ::testing::Test {
-  platform::VirtualClock clock;
-  forms::EventLoop loop{clock};
+  testkit::VirtualClock clock;
+  testkit::VirtualLoop loop{clock};
 };
 
 TEST_F(LoopFixture, TimerTicksOncePerIntervalFromWhenItWasArmed) {

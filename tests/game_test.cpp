@@ -44,7 +44,7 @@ TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
   ASSERT_EQ(h.random.Seeds().size(), 1u);
   EXPECT_FLOAT_EQ(h.random.Seeds()[0], -h.clock.SecondsSinceMidnight());
 
-  testing_support::QueueOrderlyPatternDraws(h.random);
+  testkit::QueueOrderlyPatternDraws(h.random);
   h.loop.AdvanceBy(99);
   EXPECT_FALSE(Exists(dir + "brimmock.txt"));
   h.loop.AdvanceBy(1);
@@ -105,6 +105,7 @@ TEST(Game, ClosingTheWindowMidYearReturnsToTheTitleAndClosingThereEndsTheProgram
   GameHarness h;
   h.StartProgram();
   const std::string dir = h.game.Files.TempDir;
+  h.random.Queue(0.0f);  // the player moves first
   h.Click(h.form.StartNewGame);
   ASSERT_TRUE(h.WaitForPlayersTurn());
   h.Click(h.form.Action(engine::Move::Kick));
@@ -164,6 +165,7 @@ TEST(Game, SlowMessagesAndSilentCues) {
   const std::size_t cues = h.wavPlayer.played.size();
   h.Click(h.form.SoundEnabled);
   EXPECT_EQ(h.wavPlayer.played.size(), cues) << "the sound box itself plays no cue";
+  h.random.Queue(0.0f);  // the player moves first
   h.Click(h.form.StartNewGame);
   ASSERT_TRUE(h.WaitForPlayersTurn());
   h.Click(h.form.Action(engine::Move::Punch));

@@ -12,6 +12,7 @@
 #include "platform/sdl_session.h"
 #include "shell/window_settings.h"
 #include "support/host_events.h"
+#include "testkit/virtual_time.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ std::shared_ptr<const forms::CursorImage> Cursor(char fill) {
 // A small window: a button in front of a check box that it half covers, and a plain label.
 struct HostFixture : ::testing::Test {
   platform::SdlSession sdl;
-  platform::VirtualClock clock;
-  forms::EventLoop loop{clock};
+  testkit::VirtualClock clock;
+  testkit::VirtualLoop loop{clock};
   forms::Form form{"Test"};
   forms::CommandButton front{"Front"};
   forms::CheckBox box{"Box"};
@@ -175,8 +176,8 @@ TEST(SdlSession, KeepsSdlRunningPastAWindowAndEndsItAltogetherWhenItGoes) {
     platform::SdlSession sdl;
     ASSERT_TRUE(sdl.VideoStarted());
     {
-      platform::VirtualClock clock;
-      forms::EventLoop loop{clock};
+      testkit::VirtualClock clock;
+      testkit::VirtualLoop loop{clock};
       forms::Form form{"Test"};
       forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
     }

@@ -216,4 +216,38 @@ TEST(LevelFlow, TheTitleScreenStopsTheFightAndTakesItsHeightFromStartUp) {
   EXPECT_EQ(h.host.tracks, (std::vector<std::int16_t>{7, 7}));
 }
 
+TEST(LevelFlow, TheGameOverScreenIsPaintedBeforeItsMusicStarts) {
+  EngineHarness h;
+  std::vector<std::size_t> tracksAtGameOverPaint;
+  h.loop.SetPainter([&] {
+    if (h.form.PlayArea.Picture == h.form.OverPic.Picture) tracksAtGameOverPaint.push_back(h.host.tracks.size());
+  });
+  h.form.OverPic.Picture = forms::Picture(std::make_shared<forms::ImageData>());
+  h.game.StartGame(true);
+  const std::size_t tracksBefore = h.host.tracks.size();
+  LoseYear(h);
+  ASSERT_FALSE(tracksAtGameOverPaint.empty());
+  EXPECT_EQ(tracksAtGameOverPaint.front(), tracksBefore) << "painted while the year's music still played";
+  EXPECT_EQ(h.host.tracks.back(), 8);
+}
+
+TEST(LevelFlow, WithSlowMessagesTheNextYearWaitsFourSecondsAfterTheBonus) {
+  EngineHarness h;
+  h.game.MessageDelay = 2000;
+  h.game.StartGame(true);
+  WaitForPlayersTurn(h);
+  h.form.MorvaneLife.Tag = "3";
+  h.Click(Punch);
+  h.RunPendingStep();
+  h.RunPendingStep();
+  ASSERT_EQ(h.Message(), "You Have DEFEATED Morvane!!!");
+  h.RunPendingStep();  // the bonus
+  EXPECT_EQ(h.PendingStep(), "NEXTLEVEL");
+  EXPECT_EQ(h.form.StepTimer.Interval(), 4000);
+  h.loop.AdvanceBy(3999);
+  EXPECT_EQ(h.game.Level, 1);
+  h.loop.AdvanceBy(1);
+  EXPECT_EQ(h.game.Level, 2);
+}
+
 }  // namespace

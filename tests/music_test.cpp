@@ -8,6 +8,8 @@
 
 #include "forms/event_loop.h"
 #include "support/media_helpers.h"
+#include "testkit/doubles.h"
+#include "testkit/virtual_time.h"
 
 namespace {
 
@@ -57,13 +59,13 @@ struct MusicFixture : ::testing::Test {
     return codes;
   }
 
-  media_test::ScratchDir scratch;
+  testkit::ScratchDir scratch;
   media_test::MapResourceStore store;
-  platform::VirtualClock clock;
-  forms::EventLoop loop{clock};
+  testkit::VirtualClock clock;
+  testkit::VirtualLoop loop{clock};
   forms::Timer restartTimer{"Timer3"};
   forms::CheckBox musicEnabled{"MusicEnabled"};
-  platform::RecordingSequencer sequencer;
+  testkit::RecordingSequencer sequencer;
   media::TempFiles files{store};
   media::Music music{restartTimer, musicEnabled, sequencer, files};
 };
@@ -131,7 +133,7 @@ TEST_F(MusicFixture, EveryTransitionOfTheStateTable) {
 }
 
 TEST_F(MusicFixture, TheOpenCommandQuotesTheWholePath) {
-  const media_test::ScopedCurrentDir inScratch(scratch.Path());
+  const testkit::ScopedCurrentDir inScratch(scratch.Path());
   struct Case {
     std::string tempDir;
     std::string command;

@@ -16,6 +16,7 @@
 #include "shell/window_settings.h"
 #include "support/host_events.h"
 #include "support/media_helpers.h"
+#include "testkit/virtual_time.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ using testing_support::PushMouseButton;
 // A form with text and edges to compare pixel by pixel, and a button beside a label to click.
 struct ScaledHost : ::testing::TestWithParam<int> {
   platform::SdlSession sdl;
-  platform::VirtualClock clock;
-  forms::EventLoop loop{clock};
+  testkit::VirtualClock clock;
+  testkit::VirtualLoop loop{clock};
   forms::Form form{"Test"};
   forms::CommandButton button{"Button"};
   forms::Label label{"Label"};
@@ -172,10 +173,10 @@ TEST(WindowScale, CursorsGrowBlockByBlockWithTheirHotSpot) {
 
 TEST(GameWindowSettings, HandTheToolkitThePlayersScaleSettingAndTheBuiltInFaces) {
   for (const char* setting : {"2", "banana"}) {
-    media_test::ScopedEnv scale("BRIMMOCK_SCALE", setting);
+    testkit::ScopedEnv scale("BRIMMOCK_SCALE", setting);
     EXPECT_EQ(shell::GameWindowSettings().scale, setting);
   }
-  media_test::ScopedEnv unset("BRIMMOCK_SCALE", std::nullopt);
+  testkit::ScopedEnv unset("BRIMMOCK_SCALE", std::nullopt);
   const forms::HostSettings settings = shell::GameWindowSettings();
   EXPECT_EQ(settings.scale, "");
   ASSERT_TRUE(settings.faces);

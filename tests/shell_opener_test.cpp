@@ -12,8 +12,8 @@
 namespace {
 
 TEST(ShellUrl, AddressesPassAsTheyAreAndFilePathsBecomeEscapedFileUrls) {
-  const media_test::ScratchDir scratch;
-  const media_test::ScopedCurrentDir inScratch(scratch.Path());
+  const testkit::ScratchDir scratch;
+  const testkit::ScopedCurrentDir inScratch(scratch.Path());
   struct Case {
     std::string target;
     std::string url;
@@ -29,14 +29,14 @@ TEST(ShellUrl, AddressesPassAsTheyAreAndFilePathsBecomeEscapedFileUrls) {
 }
 
 TEST(SdlShellOpener, HandsTheUrlToTheDesktopOpenerAsOneArgument) {
-  const media_test::ScratchDir scratch;
+  const testkit::ScratchDir scratch;
   const std::string record = scratch / "arguments";
   const std::string script =
       "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
   media_test::WriteFile(scratch / "xdg-open", media_test::Bytes(script));
   ::chmod((scratch / "xdg-open").c_str(), 0755);
   const char* path = std::getenv("PATH");
-  const media_test::ScopedEnv fakeFirst("PATH", scratch.Path() + ":" + (path ? path : "/usr/bin:/bin"));
+  const testkit::ScopedEnv fakeFirst("PATH", scratch.Path() + ":" + (path ? path : "/usr/bin:/bin"));
 
   platform::SdlShellOpener opener;
   opener.Open("/tmp/dir with blanks/brimmock.txt");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/media_helpers.h"
+#include "testkit/doubles.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct SoundEffectsFixture : ::testing::Test {
 
   media_test::MapResourceStore store;
   forms::CheckBox soundEnabled{"SoundEnabled"};
-  platform::RecordingWavPlayer player;
+  testkit::RecordingWavPlayer player;
   media::SoundEffects effects{soundEnabled, player};
 };
 

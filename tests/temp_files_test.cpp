@@ -14,9 +14,9 @@ namespace {
 
 using media_test::Bytes;
 using media_test::ReadFile;
-using media_test::ScopedEnv;
-using media_test::ScratchDir;
 using media_test::WriteFile;
+using testkit::ScopedEnv;
+using testkit::ScratchDir;
 
 namespace fs = std::filesystem;
 

@@ -121,6 +121,7 @@ TEST(TurnEngine, NoSecondAttackWhenTheFirstLeavesThePlayerBeaten) {
   h.StartFightWith(1, 1);
   h.form.PlayerLife.Tag = "5";
   h.Click(PowerKick);
+  h.random.Queue(0.0f);  // the power kick's damage
   h.RunPendingStep();
   h.RunPendingStep();
   h.RunPendingStep();
@@ -142,6 +143,7 @@ TEST(TurnEngine, RecoveryRightAfterRecoveryIsRefusedAndTheTurnComesStraightBack)
   EXPECT_EQ(h.form.ScoreNum.Caption, "...-5");
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "You Recovered 0 Hit Points!") << "the first move of a level recovers nothing";
+  h.random.Queue(0.0f);  // Morvane's attack
   for (int i = 0; i < 4; ++i) h.RunPendingStep();
   ASSERT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
   const std::string score = h.form.ScoreNum.Caption;
@@ -239,6 +241,7 @@ TEST(TurnEngine, SlowMessagesDoubleEveryDelayAndTheDecisionStepWaitsFourSeconds)
   h.StartFightWith(1, 1);
   h.form.MorvaneLife.Tag = "1";
   h.Click(Punch);
+  h.random.Queue(0.0f);  // the punch's damage
   EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
   h.RunPendingStep();
   h.RunPendingStep();
@@ -259,6 +262,7 @@ TEST(TurnEngine, ABarStillMovingWhenTheLevelIsDecidedRepeatsTheDecision) {
   EXPECT_EQ(h.Message(), "You Have DEFEATED Morvane!!!");
   h.flashes.clear();
   h.form.LifeBarTimer.SetEnabled(true);
+  h.random.Queue(0.0f);  // the bar's stop draws a side again
   h.loop.AdvanceBy(200);
   EXPECT_EQ(h.form.MorvaneLife.Width, 2);
   EXPECT_EQ(h.flashes.size(), 1u) << "the stopped bar starts the same decision once more";
@@ -276,6 +280,104 @@ TEST(TurnEngine, AStepTagThatNamesNoStepDoesNothing) {
   h.game.ScheduleStep(0, "MTURNOVER");
   EXPECT_FALSE(h.form.StepTimer.Enabled()) << "no delay arms nothing";
   EXPECT_EQ(h.form.StepTimer.Tag, "");
+}
+
+TEST(TurnEngine, ASecondClickOnAMoveWhileItIsResolvedIsIgnored) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.Click(Punch);
+  h.Click(Punch);  // a double click
+  h.Click(Kick);
+  EXPECT_EQ(h.host.cues, (std::vector<std::int16_t>{3})) << "one click sound";
+  EXPECT_EQ(h.form.ScoreNum.Caption, "...15") << "the points are earned once";
+  EXPECT_EQ(h.PendingStep(), "PATTACK:2");
+  h.random.Queue(0.0f);
+  h.RunPendingStep();
+  h.Click(Punch);  // still the player's move under way, until the turn is handed over
+  EXPECT_EQ(h.PendingStep(), "PTURNOVER");
+  EXPECT_EQ(h.MorvaneLife(), 172) << "one blow of 5";
+}
+
+TEST(TurnEngine, RecoveryIsAllowedAgainOnceAnotherMoveHasBeenResolved) {
+  EngineHarness h;
+  h.StartFightWith(1, 1);
+  h.random.SetFallback(0.0f);
+  for (int move : {Recovery, Punch, Recovery}) {
+    ASSERT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
+    h.Click(move);
+    ASSERT_EQ(h.PendingStep(), move == Punch ? "PATTACK:2" : "PATTACK:4") << "move " << move << " is accepted";
+    for (int step = 0; step < 5; ++step) h.RunPendingStep();
+  }
+  EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
+}
+
+// How many random numbers each move and each of Morvane's attacks draws: the scripted source fails the
+// test on a draw nobody queued, and any draw left over shows a draw that did not happen.
+TEST(TurnEngine, EachMoveAndEachAttackTakesItsOwnNumberOfDraws) {
+  const struct {
+    int label;
+    std::size_t moveDraws;
+    std::size_t attackDraws;  // Morvane's answer: one, a second after a Dodge
+  } cases[] = {{Dodge, 0, 2}, {Punch, 1, 1}, {PowerPunch, 1, 1}, {Recovery, 0, 1}, {Kick, 1, 1}, {PowerKick, 1, 1}};
+  for (const auto& c : cases) {
+    EngineHarness h;
+    h.StartFightWith(1, 1);
+    const std::size_t before = h.random.Draws();
+    for (std::size_t i = 0; i < c.moveDraws + c.attackDraws; ++i) h.random.Queue(0.5f);
+    h.Click(c.label);
+    // The steps up to Morvane's first attack and its resolution.
+    for (int step = 0;
+         step < 4 && !h.PendingStep().starts_with("MTURNOVER") && !h.PendingStep().starts_with("MGOAGAIN"); ++step) {
+      h.RunPendingStep();
+    }
+    EXPECT_EQ(h.random.Draws() - before, c.moveDraws + c.attackDraws) << "label " << c.label;
+    EXPECT_EQ(h.random.Pending(), 0u) << "label " << c.label;
+  }
+}
+
+TEST(TurnEngine, MorvanesAnnouncementEarnsFivePointsWhenMorvaneMovesFirst) {
+  EngineHarness h;
+  h.StartFightWith(1, 2);
+  ASSERT_EQ(h.PendingStep(), "MPICKATTACK");
+  h.RunPendingStep();
+  EXPECT_EQ(h.game.Score, 5);
+  EXPECT_EQ(h.form.ScoreNum.Caption, "....5");
+}
+
+TEST(TurnEngine, TheEndScreensLabelsAreRefusedByTheEngineWhileATurnIsUnderWay) {
+  using engine::Move;
+  for (auto state : {engine::TurnState::PlayersTurn, engine::TurnState::PlayersMoveUnderWay}) {
+    EngineHarness h;
+    h.StartFightWith(1, 1);
+    h.game.TurnState = state;
+    for (Move label : {Move::QuitPlaying, Move::TryAgain, Move::Done}) {
+      h.game.ChooseAction(static_cast<std::int16_t>(engine::ActionIndex(label)));
+    }
+    EXPECT_TRUE(h.host.cues.empty());
+    EXPECT_TRUE(h.host.tracks.empty()) << "no screen changed";
+    EXPECT_FALSE(h.loop.Quitting());
+  }
+  EngineHarness between;
+  between.StartFightWith(1, 1);
+  between.game.TurnState = engine::TurnState::NoTurn;
+  between.game.ChooseAction(static_cast<std::int16_t>(engine::ActionIndex(Move::QuitPlaying)));
+  EXPECT_EQ(between.host.cues, (std::vector<std::int16_t>{3})) << "between fights the engine takes it";
+}
+
+TEST(TurnEngine, AMessageShownTwiceByOneHandlerIsNeverSeen) {
+  EngineHarness h;
+  std::vector<std::string> painted;
+  h.loop.SetPainter([&] { painted.push_back(h.Message()); });
+  h.form.StepTimer.Tick = [&] {
+    h.game.ShowMessage("first", engine::MessageKind::Announcement);
+    h.game.ShowMessage("second", engine::MessageKind::Announcement);
+  };
+  h.form.StepTimer.SetInterval(1000);
+  h.form.StepTimer.SetEnabled(true);
+  h.loop.AdvanceBy(1000);
+  h.form.StepTimer.SetEnabled(false);
+  h.loop.Refresh();  // the repaint after the handler
+  EXPECT_EQ(painted, (std::vector<std::string>{"", "", "second"})) << "only the flashes and the last message";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/scratch_dir.h"
+#include "testkit/scratch_dir.h"
 
 namespace bench {
 
@@ -51,7 +51,6 @@ class RealWindowSession {
 
   // Empty when the display is up, else why not.
   std::string Problem() const {
-    if (scratch_.Path().empty()) return "cannot make a scratch folder in /tmp";
     if (display_.name.empty()) return "Xvfb did not start";
     return "";
   }
@@ -59,7 +58,7 @@ class RealWindowSession {
 
   // The real game with a fresh private TEMP, TMP and TMPDIR of its own, given back in `temp`.
   Child StartGame(std::filesystem::path& temp) {
-    temp = scratch_.Path() / ("game-" + std::to_string(++starts_));
+    temp = std::filesystem::path(scratch_.Path()) / ("game-" + std::to_string(++starts_));
     std::filesystem::create_directories(temp);
     return Start({BRIMMOCK_PROGRAM}, {{"TEMP", temp.string()}, {"TMP", temp.string()}, {"TMPDIR", temp.string()}});
   }
@@ -108,7 +107,7 @@ class RealWindowSession {
     return testing_support::Spawn(argv, env, out);
   }
 
-  ScratchDir scratch_;
+  testkit::ScratchDir scratch_{"brimmock-bench-"};
   testing_support::VirtualDisplay display_;
   Environment x_;
   int starts_ = 0;

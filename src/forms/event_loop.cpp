@@ -2,7 +2,6 @@
 #include "forms/event_loop.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace forms {
 
@@ -56,21 +55,6 @@ std::optional<std::int64_t> EventLoop::NextDueMs() const {
     if (timer->Armed() && !timer->Running() && (!next || timer->DueMs() < *next)) next = timer->DueMs();
   }
   return next;
-}
-
-void EventLoop::AdvanceBy(std::int64_t ms) {
-  auto* clock = dynamic_cast<platform::VirtualClock*>(&clock_);
-  if (!clock) throw std::logic_error("AdvanceBy needs a virtual clock");
-  const std::int64_t target = clock->NowMs() + ms;
-  RunQueuedEvents();
-  while (!quit_) {
-    const std::optional<std::int64_t> next = NextDueMs();
-    if (!next || *next > target) break;
-    if (*next > clock->NowMs()) clock->SetNowMs(*next);
-    RunDueTimers();
-    RunQueuedEvents();
-  }
-  if (clock->NowMs() < target) clock->SetNowMs(target);
 }
 
 }  // namespace forms

@@ -1,5 +1,6 @@
 // The event loop owns time: it runs input events and timer ticks on the one window thread, in real
-// time for play and in virtual time for tests, and it can paint at once and let pending events run.
+// time for play or driven from outside by a virtual clock in tests, and it can paint at once and let
+// pending events run.
 #pragma once
 
 #include <cstdint>
@@ -33,21 +34,18 @@ class EventLoop : public TimeSource {
 
   // Runs queued events and every timer tick that is due now, each once.
   void RunPending();
+  // Runs the events queued so far; one that an event queues in turn waits for the next round.
+  void RunQueuedEvents();
+  // Runs every timer tick that is due now, earliest first.
+  void RunDueTimers();
   // When the next timer tick is due, if any timer is armed.
   std::optional<std::int64_t> NextDueMs() const;
-
-  // Virtual time only: moves the clock forward by this much, running each tick when it falls due,
-  // in order, each handler to its end (a handler's own pauses move the clock further).
-  void AdvanceBy(std::int64_t ms);
 
   // Ends the loop: the program is over.
   void Quit() { quit_ = true; }
   bool Quitting() const { return quit_; }
 
  private:
-  void RunQueuedEvents();
-  void RunDueTimers();
-
   platform::Clock& clock_;
   std::vector<Timer*> timers_;
   std::deque<std::function<void()>> queue_;

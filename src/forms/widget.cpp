@@ -74,16 +74,26 @@ std::shared_ptr<const CursorImage> ParseCursor(std::string_view text) {
       const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
       const std::size_t at = static_cast<std::size_t>(row * 4 + x / 8);
       switch (line[x]) {
-        case '.': break;
-        case '#': cursor->Data[at] |= bit; cursor->Mask[at] |= bit; break;
-        case 'o': cursor->Mask[at] |= bit; break;
-        case '~': cursor->Data[at] |= bit; break;
-        default: return nullptr;
+        case '.':
+          break;
+        case '#':
+          cursor->Data[at] |= bit;
+          cursor->Mask[at] |= bit;
+          break;
+        case 'o':
+          cursor->Mask[at] |= bit;
+          break;
+        case '~':
+          cursor->Data[at] |= bit;
+          break;
+        default:
+          return nullptr;
       }
     }
     ++row;
   }
-  if (row != 32 || !hotspot || cursor->HotX < 0 || cursor->HotX > 31 || cursor->HotY < 0 || cursor->HotY > 31) return nullptr;
+  if (row != 32 || !hotspot || cursor->HotX < 0 || cursor->HotX > 31 || cursor->HotY < 0 || cursor->HotY > 31)
+    return nullptr;
   return cursor;
 }
 

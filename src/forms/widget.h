@@ -134,7 +134,6 @@ class PictureBox : public Widget, public Container {
 
   forms::Picture Picture;
   Color BackColor = SystemColors::ButtonFace;
-  forms::BorderStyle BorderStyle = forms::BorderStyle::None;
   bool AutoSize = false;
 };
 

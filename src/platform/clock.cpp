@@ -1,8 +1,7 @@
-// The machine's clocks and the virtual clock of the tests; each platform sleeps in its own file.
+// The machine's clocks; each platform sleeps in a file of its own.
 #include "platform/clock.h"
 
 #include <chrono>
-#include <cmath>
 #include <ctime>
 
 namespace platform {
@@ -20,10 +19,6 @@ float SystemClock::SecondsSinceMidnight() {
   localtime_r(&seconds, &local);
   const double fraction = duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000 / 1e6;
   return static_cast<float>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + fraction);
-}
-
-float VirtualClock::SecondsSinceMidnight() {
-  return static_cast<float>(std::fmod(dayStartSeconds_ + nowMs_ / 1000.0, 86400.0));
 }
 
 }  // namespace platform

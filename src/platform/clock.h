@@ -25,19 +25,4 @@ class SystemClock : public Clock {
   void SleepMs(int ms) override;
 };
 
-// Time that moves only when told to, for running whole games in tests.
-class VirtualClock : public Clock {
- public:
-  // The virtual day starts at this many seconds after midnight.
-  explicit VirtualClock(double startSecondsOfDay = 12 * 3600.0) : dayStartSeconds_(startSecondsOfDay) {}
-  std::int64_t NowMs() override { return nowMs_; }
-  float SecondsSinceMidnight() override;
-  void SleepMs(int ms) override { nowMs_ += ms; }
-  void SetNowMs(std::int64_t ms) { nowMs_ = ms; }
-
- private:
-  double dayStartSeconds_;
-  std::int64_t nowMs_ = 0;
-};
-
 }  // namespace platform

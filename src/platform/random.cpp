@@ -18,12 +18,4 @@ float MersenneRandom::Next() {
   return static_cast<float>(engine_() >> 8) * (1.0f / 16777216.0f);
 }
 
-float ScriptedRandom::Next() {
-  ++draws_;
-  if (values_.empty()) return fallback_;
-  const float value = values_.front();
-  values_.pop_front();
-  return value;
-}
-
 }  // namespace platform

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <random>
 
 namespace platform {
@@ -24,25 +23,6 @@ class MersenneRandom : public Random {
 
  private:
   std::mt19937 engine_;
-};
-
-// Hands out the numbers a test chose, in order; once they run out it hands out the fallback value.
-class ScriptedRandom : public Random {
- public:
-  void Seed(float seed) override { seeds_.push_back(seed); }
-  float Next() override;
-  void Queue(std::initializer_list<float> values) { values_.insert(values_.end(), values); }
-  void Queue(float value) { values_.push_back(value); }
-  void SetFallback(float value) { fallback_ = value; }
-  std::size_t Pending() const { return values_.size(); }
-  std::size_t Draws() const { return draws_; }
-  const std::deque<float>& Seeds() const { return seeds_; }
-
- private:
-  std::deque<float> values_;
-  std::deque<float> seeds_;
-  float fallback_ = 0.0f;
-  std::size_t draws_ = 0;
 };
 
 }  // namespace platform

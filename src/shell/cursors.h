@@ -12,7 +12,8 @@ namespace shell {
 std::shared_ptr<const forms::CursorImage> LoadBuiltInCursor(std::string_view name);
 
 // The design's cursors: the link cursor on the two address labels, the aiming ring on the labels of Dodge,
-// "Quit Playing", "Try Again" and "DONE". A cursor the program does not carry leaves those widgets with the ordinary arrow.
+// "Quit Playing", "Try Again" and "DONE". A cursor the program does not carry leaves those widgets with the ordinary
+// arrow.
 void ApplyDesignCursors(engine::MainForm& form);
 
 }  // namespace shell

@@ -9,8 +9,8 @@
 
 #include "engine/match.h"
 #include "forms/event_loop.h"
-#include "platform/clock.h"
-#include "platform/random.h"
+#include "testkit/doubles.h"
+#include "testkit/virtual_time.h"
 
 namespace testing_support {
 
@@ -54,9 +54,9 @@ class EngineHarness {
   forms::Color MessageColor() const { return form.InfoText.BackColor; }
   std::string PendingStep() const { return form.StepTimer.Enabled() ? form.StepTimer.Tag : std::string(); }
 
-  platform::VirtualClock clock{3600.0};
-  forms::EventLoop loop{clock};
-  platform::ScriptedRandom random;
+  testkit::VirtualClock clock{3600.0};
+  testkit::VirtualLoop loop{clock};
+  testkit::ScriptedRandom random;
   engine::MainForm form;
   RecordingHost host;
   engine::Match game{form, loop, random, host};

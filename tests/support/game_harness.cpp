@@ -3,7 +3,7 @@
 
 namespace testing_support {
 
-GameHarness::GameHarness(platform::Random* randomSource) : shell::HeadlessGame(randomSource) {
+GameHarness::GameHarness(platform::Random* randomSource) : testkit::HeadlessGame(randomSource) {
   loop.SetPainter([this] { paintedHeights.push_back(form.Height); });
 }
 

@@ -1,31 +1,16 @@
 // The whole game headless for one test, with a private TEMP of its own.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "shell/headless_game.h"
-#include "support/media_helpers.h"
+#include "testkit/headless_game.h"
+#include "testkit/scratch_dir.h"
 
 namespace testing_support {
 
-// A private TEMP for one test, the only candidate the game finds; the environment is restored after.
-class ScopedTempEnvironment {
- public:
-  const std::string& Dir() const { return dir_.Path(); }
-
- private:
-  media_test::ScratchDir dir_;
-  media_test::ScopedEnv temp_{"TEMP", dir_.Path()};
-  media_test::ScopedEnv tmp_{"TMP", std::nullopt};
-  media_test::ScopedEnv tmpdir_{"TMPDIR", std::nullopt};
-};
-
-using shell::QueueOrderlyPatternDraws;
-
 // The private TEMP comes first, so that it outlives the game and its files.
-class GameHarness : public ScopedTempEnvironment, public shell::HeadlessGame {
+class GameHarness : public testkit::PrivateTemp, public testkit::HeadlessGame {
  public:
   explicit GameHarness(platform::Random* randomSource = nullptr);
 

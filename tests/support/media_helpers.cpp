@@ -1,4 +1,4 @@
-// Scratch directories, scoped environment and current directory, and file reading for the media tests.
+// A resource store filled by the test, and writing and reading files for the media tests.
 #include "support/media_helpers.h"
 
 #include <stdlib.h>
@@ -10,43 +10,6 @@
 #include <stdexcept>
 
 namespace media_test {
-
-ScratchDir::ScratchDir() {
-  std::string pattern = "/tmp/brimmock-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) saved_ = old;
-  if (value) {
-    ::setenv(name_.c_str(), value->c_str(), 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (saved_) {
-    ::setenv(name_.c_str(), saved_->c_str(), 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
-}
-
-ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) : saved_(std::filesystem::current_path()) {
-  std::filesystem::current_path(dir);
-}
-
-ScopedCurrentDir::~ScopedCurrentDir() {
-  std::error_code ignored;
-  std::filesystem::current_path(saved_, ignored);
-}
 
 std::span<const std::uint8_t> MapResourceStore::Read(std::string_view type, std::int16_t number) const {
   const auto found = resources.find(number);

@@ -1,5 +1,4 @@
-// Helpers for the media tests: a scratch directory of the test's own, environment variables set for one
-// test, a resource store filled by the test, and reading a file back.
+// Helpers for the media tests: a resource store filled by the test, and writing and reading files.
 #pragma once
 
 #include <cstdint>
@@ -10,48 +9,9 @@
 #include <vector>
 
 #include "platform/resource_store.h"
+#include "testkit/scratch_dir.h"
 
 namespace media_test {
-
-// A fresh directory under /tmp, removed with everything in it (links are removed, never followed).
-class ScratchDir {
- public:
-  ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir();
-  // The directory's path without a trailing "/".
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Sets (or, with nullopt, unsets) an environment variable until the end of the scope.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, std::optional<std::string> value);
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv();
-
- private:
-  std::string name_;
-  std::optional<std::string> saved_;
-};
-
-// Runs the scope in another current directory.
-class ScopedCurrentDir {
- public:
-  explicit ScopedCurrentDir(const std::string& dir);
-  ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-  ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
-  ~ScopedCurrentDir();
-
- private:
-  std::string saved_;
-};
 
 // "CUSTOM" resources the test chose.
 class MapResourceStore : public platform::ResourceStore {

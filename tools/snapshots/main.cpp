@@ -6,8 +6,8 @@
 
 #include "forms/fonts.h"
 #include "forms/renderer.h"
-#include "shell/headless_game.h"
 #include "shell/window_settings.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ namespace {
 class Player {
  public:
   explicit Player(std::filesystem::path outDir) : outDir_(std::move(outDir)) {
-    // Morvane's patterns are predictable; afterwards every draw is a middling one.
-    shell::QueueOrderlyPatternDraws(game_.random);
+    // Morvane's patterns come out orderly at the start; every other draw is a middling one.
     game_.random.SetFallback(0.4f);
   }
 
@@ -37,12 +36,12 @@ class Player {
     for (int step = 0; step < 4; ++step) game_.RunPendingStep();
   }
 
-  shell::HeadlessGame& Game() { return game_; }
+  testkit::HeadlessGame& Game() { return game_; }
   int Failures() const { return failures_; }
 
  private:
   std::filesystem::path outDir_;
-  shell::HeadlessGame game_;
+  testkit::HeadlessGame game_;
   forms::FontCache fonts_{shell::BuiltInFontFaces()};
   forms::Renderer renderer_{fonts_};
   int failures_ = 0;
@@ -64,11 +63,9 @@ int main(int argc, char** argv) {
   }
 
   Player p(outDir);
-  shell::HeadlessGame& g = p.Game();
+  testkit::HeadlessGame& g = p.Game();
   engine::MainForm& f = g.form;
-  f.Load();
-  p.Snap("title-loading");
-  g.loop.AdvanceBy(100);
+  g.StartProgram([&p] { p.Snap("title-loading"); });
   p.Snap("title-menu");
 
   g.Click(f.StartNewGame);
@@ -98,7 +95,8 @@ int main(int argc, char** argv) {
   forms::CloseForm(f);
   g.Click(f.ContinueGame);
   g.WaitForPlayersTurn();
-  f.PlayerLife.Tag = "1";
+  // The player's life falls through the match, so the bar shrinks as a player would see it.
+  g.game.Match.SetPlayerLife(1);
   g.Click(f.Action(engine::Move::Dodge));
   g.RunPendingStep();
   p.Snap("play-decided");

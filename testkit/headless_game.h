@@ -4,20 +4,18 @@
 #pragma once
 
 #include <functional>
+#include <random>
 
-#include "forms/event_loop.h"
-#include "platform/clock.h"
-#include "platform/midi_sequencer.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
-#include "platform/shell_opener.h"
-#include "platform/wav_player.h"
 #include "shell/game.h"
+#include "testkit/doubles.h"
+#include "testkit/virtual_time.h"
 
-namespace shell {
+namespace testkit {
 
 // Queues the draws that make Morvane's patterns take their fragments in list order, each starting at 1.
-void QueueOrderlyPatternDraws(platform::ScriptedRandom& random);
+void QueueOrderlyPatternDraws(ScriptedRandom& random);
 
 class HeadlessGame {
  public:
@@ -26,8 +24,10 @@ class HeadlessGame {
   HeadlessGame(const HeadlessGame&) = delete;
   HeadlessGame& operator=(const HeadlessGame&) = delete;
 
-  // Raises the window's load event and runs the loading tick: the title menu is up afterwards.
-  void StartProgram();
+  // Raises the window's load event and runs the loading tick: the title menu is up afterwards. With the
+  // scripted source, Morvane's patterns come out orderly. `atLoadingBanner` runs in between, while the
+  // title shows the loading banner.
+  void StartProgram(const std::function<void()>& atLoadingBanner = {});
   // Clicks a widget the way the window delivers it.
   void Click(forms::Widget& widget) { forms::DeliverClick(widget); }
   // Runs the pending step of the fight after its delay, as its timer does.
@@ -35,17 +35,24 @@ class HeadlessGame {
   // Lets game time pass, 10 ms at a time, until the condition holds (at most maxMs); answers whether it does.
   bool WaitUntil(const std::function<bool()>& condition, int maxMs = 120000);
   bool WaitForPlayersTurn(int maxMs = 120000);
+  // Forgets what the recording stand-ins kept, so that a long run does not grow with them.
+  void ForgetRecordings();
 
-  platform::VirtualClock clock{3600.0};
-  forms::EventLoop loop{clock};
-  platform::ScriptedRandom random;
+  VirtualClock clock{3600.0};
+  VirtualLoop loop{clock};
+  ScriptedRandom random;
   platform::Random& randomSource;
   platform::EmbeddedResourceStore resources;
-  platform::RecordingWavPlayer wavPlayer;
-  platform::RecordingSequencer sequencer;
-  platform::RecordingShellOpener shellOpener;
-  Game game{loop, Services{randomSource, resources, wavPlayer, sequencer, shellOpener}};
+  RecordingWavPlayer wavPlayer;
+  RecordingSequencer sequencer;
+  RecordingShellOpener shellOpener;
+  shell::Game game{loop, shell::Services{randomSource, resources, wavPlayer, sequencer, shellOpener}};
   engine::MainForm& form = game.Window;
 };
 
-}  // namespace shell
+// A player who clicks a random move whenever it is their turn, looking at the board every `stepMs` of game
+// time, from "Start New Game" to the victory or the game-over screen and then back to the title screen.
+// Answers the last year reached: 1 to 5, or 6 after the victory.
+int PlayOneRandomGame(HeadlessGame& h, std::mt19937& player, int stepMs = 250);
+
+}  // namespace testkit

@@ -1,0 +1,39 @@
+// Virtual time for running whole games at once: a clock that moves only when told to, and an event loop
+// that this clock drives from outside, tick by tick.
+#pragma once
+
+#include <cstdint>
+
+#include "forms/event_loop.h"
+#include "platform/clock.h"
+
+namespace testkit {
+
+class VirtualClock : public platform::Clock {
+ public:
+  // The virtual day starts at this many seconds after midnight.
+  explicit VirtualClock(double startSecondsOfDay = 12 * 3600.0) : dayStartSeconds_(startSecondsOfDay) {}
+  std::int64_t NowMs() override { return nowMs_; }
+  float SecondsSinceMidnight() override;
+  void SleepMs(int ms) override { nowMs_ += ms; }
+  void SetNowMs(std::int64_t ms) { nowMs_ = ms; }
+
+ private:
+  double dayStartSeconds_;
+  std::int64_t nowMs_ = 0;
+};
+
+// The toolkit's event loop on a virtual clock.
+class VirtualLoop : public forms::EventLoop {
+ public:
+  explicit VirtualLoop(VirtualClock& clock) : forms::EventLoop(clock), clock_(clock) {}
+
+  // Moves the clock forward by this much, running each tick when it falls due, in order, each handler to
+  // its end (a handler's own pauses move the clock further), and the events queued meanwhile.
+  void AdvanceBy(std::int64_t ms);
+
+ private:
+  VirtualClock& clock_;
+};
+
+}  // namespace testkit
