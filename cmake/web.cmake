@@ -44,7 +44,6 @@ endforeach()
 list(GET CMAKE_FIND_ROOT_PATH 0 web_libs)
 file(GLOB library_licences "${web_libs}/licences/*.txt")
 set(licence_files
-  "brimmock.txt=${PROJECT_SOURCE_DIR}/packaging/copyright"
   "fluidsynth.txt=${node_package}/externals/LICENSE.fluidsynth.txt"
   "timgm6mb-soundfont.txt=/usr/share/doc/timgm6mb-soundfont/copyright"
   "GPL-2.txt=/usr/share/common-licenses/GPL-2"
@@ -77,6 +76,7 @@ set(FLUIDSYNTH_JS ${fluidsynth_js})
 file(READ "${node_package}/package.json" js_synthesizer_package)
 string(JSON JS_SYNTHESIZER_VERSION GET "${js_synthesizer_package}" version)
 configure_file("${PROJECT_SOURCE_DIR}/web/index.html" "${BRIMMOCK_WEB_OUT}/index.html" @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in" "${BRIMMOCK_WEB_OUT}/licences/brimmock.txt" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/web/licences.txt" "${BRIMMOCK_WEB_OUT}/licences/README.txt" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/web/source-offer.txt" "${BRIMMOCK_WEB_OUT}/licences/SOURCE-OFFER.txt" @ONLY)
 add_custom_target(brimmock_page ALL DEPENDS ${page_outputs})
