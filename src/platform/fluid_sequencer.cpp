@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/synth_settings.h"
+
 namespace platform {
 namespace {
 
@@ -90,8 +92,7 @@ FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& 
   if (!impl_->settings) return;
   fluid_settings_setnum(impl_->settings.get(), "synth.sample-rate", audio.Frequency());
   fluid_settings_setstr(impl_->settings.get(), "player.timing-source", "sample");
-  // Leaves the headroom that a sound cue needs: the mixer adds a cue to the loudest bar without clipping.
-  fluid_settings_setnum(impl_->settings.get(), "synth.gain", 0.3);
+  fluid_settings_setnum(impl_->settings.get(), "synth.gain", kSynthGain);
   impl_->synth.reset(new_fluid_synth(impl_->settings.get()));
   if (!impl_->synth) return;
 
