@@ -1,12 +1,12 @@
 // Catching the signals that end a program, and handing them to SDL's event queue.
-#include "platform/exit_signals.h"
-
 #include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
+
+#include "platform/exit_signals.h"
 
 namespace platform {
 namespace {

@@ -1,10 +1,10 @@
 // The handler Xlib calls when the connection to the X server breaks.
-#include "platform/lost_display.h"
-
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/lost_display.h"
 
 namespace platform {
 namespace {
