@@ -51,7 +51,7 @@ class VideoSubsystem {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      if (!driverNamed) throw std::runtime_error(NoDisplayReason());
+      if (!driverNamed) throw std::runtime_error(NoDisplayReason() + " (" + SDL_GetError() + ")");
       throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     }
     // With no display to reach SDL falls back to drawing off screen: a game nobody can see, playing

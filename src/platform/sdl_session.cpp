@@ -8,10 +8,12 @@
 namespace platform {
 
 SdlSession::SdlSession() {
+#if SDL_VIDEO_DRIVER_X11
   // Unless the player names a driver, the window goes to the desktop's display: with no Wayland
   // display named that is X, and trying Wayland would only print its complaint.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!std::getenv("SDL_VIDEODRIVER") && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   // The game never reads the sound devices' hot-plug events. Left on, the sound system's own thread
   // posts them, and each one posted while the window thread sleeps sends a wake-up message to the
   // window over a second X connection; when the window is destroyed just then, the server's BadWindow
