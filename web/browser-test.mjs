@@ -1,6 +1,7 @@
 // Plays Brimmock's browser build in Debian's headless Chromium over the DevTools protocol: the title, the
-// first gesture that starts the sound, the links, a year fought to its decision, the way back to the title
-// through the window's close and the end of the program. Prints "N passed, N failed"; exit 1 on a failure.
+// first gesture that starts the sound, the links, a year fought to its decision, a year lost to the
+// game-over screen, the way back to the title through the window's close and the end of the program.
+// Prints "N passed, N failed"; exit 1 on a failure.
 // Usage: node browser-test.mjs SITE_DIR REFERENCE_DIR [SHOTS_DIR]
 //   REFERENCE_DIR holds the desktop's screens (brimmock-snapshots), for comparing texts pixel by pixel.
 import fs from 'node:fs';
@@ -35,6 +36,8 @@ const at = {
   linksStrip: { x: 0, y: 360, w: 480, h: 32 },
   yearNumber: { x: 64, y: 368, w: 40, h: 16 },
   tryAgain: { x: 320, y: 392, w: 68, h: 16 },
+  dodge: [268, 400],
+  recovery: [276, 424],
   kick: [345, 424],
   powerKick: [395, 424],
 };
@@ -180,7 +183,9 @@ try {
     return FS.readdir('/tmp').filter((d) => d.startsWith('brimmock-'))
       .flatMap((d) => FS.readdir('/tmp/' + d).filter((f) => f !== '.' && f !== '..'));
   });
-  check((await musicFiles()).includes('bmk_midi.tmp'), 'the music file is in the in-memory file system');
+  const filesAtStart = await musicFiles();
+  check(filesAtStart.includes('bmk_midi.tmp') && filesAtStart.includes('brimmock.lck'),
+    `the music file and the run's lock file are in its own folder in memory (${filesAtStart.join(' ')})`);
   await click(at.musicEnabled);
   await sleep(400);
   const offLevel = await loudest(600);
@@ -219,47 +224,66 @@ try {
   const playLevel = await loudest(1500);
   check(playLevel > 0.005, `the year's music plays (RMS ${playLevel.toFixed(4)})`);
   const seen = new Set();
-  let turns = 0;
-  let decided = null;
   const yourTurn = async () => sameColour(await messageColour(), kinds.player) &&
     await sameText('play-your-turn', at.message) >= 0.97;
-  const deadline = Date.now() + 8 * 60 * 1000;
-  while (Date.now() < deadline && decided === null) {
-    const colour = await messageColour();
-    for (const [name, value] of Object.entries(kinds)) if (sameColour(colour, value)) seen.add(name);
-    if (await yourTurn()) {
-      if (turns === 0) await shoot('2-fight-your-turn');
-      await click(turns % 2 ? at.powerKick : at.kick);
-      turns++;
-      await sleep(300);
-      if (turns === 1) {
-        const still = await sameText('play-your-turn', at.message);
-        check(sameColour(await messageColour(), kinds.player) && still < 0.9,
-          `the player's move replaces the turn's message, on light blue (${(still * 100).toFixed(0)}% like it)`);
-        await shoot('3-fight-your-move');
+  // Clicks moveFor(turn) whenever it is the player's turn until the year is decided: a won year moves on
+  // to the next year's number (wonShows), a lost one shows "Try Again".
+  async function fightYear(moveFor, wonShows, onMove) {
+    let turns = 0;
+    const deadline = Date.now() + 6 * 60 * 1000;
+    while (Date.now() < deadline) {
+      const colour = await messageColour();
+      for (const [name, value] of Object.entries(kinds)) if (sameColour(colour, value)) seen.add(name);
+      if (await yourTurn()) {
+        await onMove(turns, 'before');
+        await click(moveFor(turns));
+        turns++;
+        await sleep(300);
+        await onMove(turns, 'after');
+        continue;
       }
-      continue;
+      if (await sameText(wonShows, at.yearNumber) >= 0.97) return { decided: 'won', turns };
+      if (await sameText('game-over', at.tryAgain) >= 0.97) return { decided: 'lost', turns };
+      await sleep(100);
     }
-    // A won year moves on to the next year's number; a lost one shows "Try Again".
-    if (await sameText('play-1997', at.yearNumber) >= 0.97) decided = 'won';
-    else if (await sameText('game-over', at.tryAgain) >= 0.97) decided = 'lost';
-    await sleep(100);
+    return { decided: null, turns };
   }
-  check(decided !== null, `the year came to its decision after ${turns} moves (${decided})`);
+  const first = await fightYear((turn) => (turn % 2 ? at.powerKick : at.kick), 'play-1997', async (turn, when) => {
+    if (turn === 0 && when === 'before') await shoot('2-fight-your-turn');
+    if (turn === 1 && when === 'after') {
+      const still = await sameText('play-your-turn', at.message);
+      check(sameColour(await messageColour(), kinds.player) && still < 0.9,
+        `the player's move replaces the turn's message, on light blue (${(still * 100).toFixed(0)}% like it)`);
+      await shoot('3-fight-your-move');
+    }
+  });
+  check(first.decided !== null, `the year came to its decision after ${first.turns} moves (${first.decided})`);
   check(seen.has('morvane'), 'Morvane\'s messages are shown on light red');
   await sleep(1500);
   await shoot('4-decided');
+  // Recovery and Dodge in turn never hurt Morvane, and her blow after a Recovery lands harder: that year
+  // is lost.
+  if (first.decided === 'won') {
+    const second = await fightYear((turn) => (turn % 2 ? at.dodge : at.recovery), 'play-1998', async () => {});
+    check(second.decided === 'lost', `a year of Recovery and Dodge ends in the game-over screen after ${second.turns} moves (${second.decided})`);
+  }
+  await sleep(1000);
+  await shoot('5-game-over');
 
   // The window's close goes back to the title from any play screen, then ends the program there.
   await page.click('#close');
   check(await waitForSize(480, 392), 'closing the window returns to the title');
   await sleep(500);
-  await shoot('5-title-again');
+  await shoot('6-title-again');
+  // The page's handle on the game's file system outlives the game, to see that the end cleared it.
+  await page.evaluate(() => { window.lastGameFS = window.brimmockPage.game.FS; });
   await click(at.exitGame);
   const endedShown = await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 10000 }).then(() => true, () => false);
   check(endedShown, '"Exit Game" ends the program and the page offers to start again');
   const endText = await page.evaluate(() => document.getElementById('message').textContent);
   check(/ended/.test(endText), `the page says the game has ended ("${endText}")`);
+  const left = await page.evaluate(() => window.lastGameFS.readdir('/tmp').filter((d) => d.startsWith('brimmock-')));
+  check(left.length === 0, `the end of the program removed the game's folder from memory (${left.join(' ')})`);
   await page.click('#again');
   check(await waitForSize(480, 392), 'the game starts again from the page');
   check(failures.length === 0, `no page errors (${failures.join('; ')})`);
