@@ -28,7 +28,7 @@ run: deps
 # warnings are errors and the sources must be formatted.
 test: format-check build sanitize-build
 	$(CTEST) --test-dir $(BUILD)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(CTEST) --test-dir $(SANITIZE_BUILD)
 
 build: deps

@@ -84,6 +84,17 @@ class Exits : public ::testing::Test {
            {{"DISPLAY", xvfb_.name}});
   }
 
+  // Clicks "Start New Game" until the fight's screen comes: the window takes the title's size before the
+  // loading has shown the menu, and on a slow build a first click may come before the buttons.
+  bool StartAFight(unsigned long window) {
+    return Eventually(
+        [&] {
+          Click(window, 210, 230);
+          return WaitForSize(window, "480x450", 300ms);
+        },
+        15s, 0ms);
+  }
+
   // The game has ended with this exit status and left TEMP as empty as it was.
   void ExpectEnded(Child& game, int status, const std::string& run) {
     const std::optional<int> ended = game.WaitFor(10s);
@@ -111,7 +122,6 @@ bool Catches(pid_t pid, int sig) {
 }
 
 constexpr const char* kTitle = "480x392";
-constexpr const char* kPlay = "480x450";
 
 // A close right after the window appeared, on the title menu, or first during a fight (back to the
 // title) and then on the title: each ends with status 0, however the close races the window's end.
@@ -124,8 +134,7 @@ TEST_F(Exits, EveryCloseEndsWithStatusZeroAndNoFiles) {
     ASSERT_NE(window, 0u) << name << ": no window";
     if (run % 3 == 2) {
       ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
-      Click(window, 210, 230);
-      ASSERT_TRUE(WaitForSize(window, kPlay)) << name;
+      ASSERT_TRUE(StartAFight(window)) << name;
       std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 1500));
       ASSERT_TRUE(AskToClose(x_.get(), window));
       ASSERT_TRUE(WaitForSize(window, kTitle, 3s)) << name << ": not back at the title";
@@ -212,8 +221,7 @@ TEST_F(Exits, EveryCloseRequestDuringAFightIsAnswered) {
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(WaitForSize(window, kTitle));
   for (int request = 0; request < 20; ++request) {
-    Click(window, 210, 230);
-    ASSERT_TRUE(WaitForSize(window, kPlay)) << "request " << request << ": no fight";
+    ASSERT_TRUE(StartAFight(window)) << "request " << request << ": no fight";
     std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 2500));
     ASSERT_TRUE(AskToClose(x_.get(), window));
     ASSERT_TRUE(WaitForSize(window, kTitle, 1s)) << "request " << request << " was not answered within a second";
