@@ -5,11 +5,18 @@ BUILD_TYPE ?= Release
 CMAKE_FLAGS ?=
 CTEST = ctest --output-on-failure -j2 --timeout 600
 
+WEB_BUILD ?= build-web
+WEB_TREE ?= build-web-tree
+WEB_PORT ?= 8000
+# Debian's emscripten runs on Debian's python and node modules, whichever python3 and node come first.
+WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
+
 # The source folders the format check reads.
 FORMAT_DIRS = src tests bench tools testkit
 
 .PHONY: run test build sanitize-build deps bench package format-check clean
 .PHONY: windows windows-deps windows-package test-windows
+.PHONY: web web-deps serve-web test-web bench-web
 
 # Only the program: the compiler and the runtime libraries are all it needs.
 run: deps
@@ -65,5 +72,29 @@ windows-package: windows
 test-windows: windows-package
 	./scripts/windows/with-wine $(CTEST) --test-dir $(WINDOWS_BUILD)
 
+# The browser build: the folder $(WEB_BUILD)/ of static files with index.html. The libraries come from
+# scripts/build-web-libs, which keeps them in ~/.cache/brimmock/web.
+web: web-deps
+	libs=$$($(WEB_ENV) nice scripts/build-web-libs) && $(WEB_ENV) emcmake cmake -S . -B $(WEB_TREE) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DBRIMMOCK_WERROR=ON -DCMAKE_FIND_ROOT_PATH="$$libs" -DBRIMMOCK_WEB_OUT="$(CURDIR)/$(WEB_BUILD)" $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_TREE)
+
+web-deps: deps
+	./scripts/install-web-deps
+
+# Serves the browser build on this machine only.
+serve-web: web
+	@echo "Brimmock: http://127.0.0.1:$(WEB_PORT)/"
+	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
+
+# Plays the browser build in headless Chromium, comparing its texts with the desktop's screens.
+test-web: web build
+	rm -rf $(WEB_TREE)/screens && ./$(BUILD)/tools/snapshots/brimmock-snapshots $(WEB_TREE)/screens >/dev/null
+	node web/browser-test.mjs $(WEB_BUILD) $(WEB_TREE)/screens $(WEB_TREE)/shots
+
+# Sizes, load time and idle processor use of the browser build, each against a blank page.
+bench-web: web
+	node web/measure.mjs $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(WEB_TREE)

@@ -2,9 +2,12 @@
 function(embed_files target base_dir)
   set(asm "${CMAKE_CURRENT_BINARY_DIR}/${target}_data.S")
   set(table "${CMAKE_CURRENT_BINARY_DIR}/${target}_table.cpp")
-  # Windows' object files keep read-only data in ".rdata" and know no GNU stack note.
+  # Windows' object files keep read-only data in ".rdata" and know no GNU stack note; WebAssembly's get a
+  # section per file (below) and know no stack note either.
   if(WIN32)
     set(asm_text "    .section .rdata,\"dr\"\n")
+  elseif(EMSCRIPTEN)
+    set(asm_text "")
   else()
     set(asm_text "    .section .rodata\n")
   endif()
@@ -19,15 +22,24 @@ function(embed_files target base_dir)
     if(NOT IS_ABSOLUTE "${path}")
       set(path "${base_dir}/${path}")
     endif()
-    string(APPEND asm_text
-      "    .global brimmock_embed_${i}_begin\n    .global brimmock_embed_${i}_end\n    .balign 16\n"
-      "brimmock_embed_${i}_begin:\n    .incbin \"${path}\"\nbrimmock_embed_${i}_end:\n    .byte 0\n")
+    if(EMSCRIPTEN)
+      # The WebAssembly assembler wants a named data section per symbol, and a size for each symbol.
+      set(sym "brimmock_embed_${i}")
+      string(APPEND asm_text
+        "    .section .rodata.${sym},\"\",@\n    .globl ${sym}_begin\n    .globl ${sym}_end\n    .p2align 4\n"
+        "${sym}_begin:\n    .incbin \"${path}\"\n${sym}_end:\n    .int8 0\n"
+        "    .size ${sym}_begin, ${sym}_end - ${sym}_begin\n    .size ${sym}_end, 1\n")
+    else()
+      string(APPEND asm_text
+        "    .global brimmock_embed_${i}_begin\n    .global brimmock_embed_${i}_end\n    .balign 16\n"
+        "brimmock_embed_${i}_begin:\n    .incbin \"${path}\"\nbrimmock_embed_${i}_end:\n    .byte 0\n")
+    endif()
     string(APPEND decls "extern const unsigned char brimmock_embed_${i}_begin[];\nextern const unsigned char brimmock_embed_${i}_end[];\n")
     string(APPEND entries "    {\"${name}\", brimmock_embed_${i}_begin, brimmock_embed_${i}_end},\n")
     list(APPEND deps "${path}")
     math(EXPR i "${i} + 1")
   endforeach()
-  if(NOT WIN32)
+  if(NOT WIN32 AND NOT EMSCRIPTEN)
     string(APPEND asm_text "    .section .note.GNU-stack,\"\",@progbits\n")
   endif()
   file(CONFIGURE OUTPUT "${asm}" CONTENT "${asm_text}")

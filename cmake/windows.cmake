@@ -13,9 +13,10 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 set(BRIMMOCK_PLATFORM_LIBS
     SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32 advapi32 ntdll)
-# The Linux desktop's own platform files: FluidSynth and SDL2_mixer sound, the desktop opener, POSIX calls.
+# The Linux desktop's own platform files (FluidSynth and SDL2_mixer sound, the desktop opener, POSIX
+# calls) and the page's.
 set(BRIMMOCK_PLATFORM_EXCLUDE
-    "/(posix_[^/]*|x11_[^/]*|fluid_sequencer|library_logs|sdl_audio|sdl_shell_opener|sdl_host_services)\\.cpp$")
+    "/(posix_[^/]*|x11_[^/]*|web_[^/]*|fluid_sequencer|library_logs|sdl_audio|sdl_shell_opener|sdl_host_services)\\.cpp$")
 
 include(cmake/embed.cmake)
 add_subdirectory(src)

@@ -70,11 +70,13 @@ int main(int argc, char** argv) {
   platform::ExitSignals signals;
   std::atexit(CleanUpLiveGame);
   std::set_terminate(CleanUpAndAbort);
+  int status = 1;
   try {
-    return Play(signals);
+    status = Play(signals);
   } catch (const std::exception& error) {
     // The game has cleaned up as the exception left it.
     std::fprintf(stderr, "brimmock: %s\n", error.what());
-    return 1;
   }
+  platform::AnnounceEnd(status);
+  return status;
 }

@@ -5,7 +5,16 @@
 
 namespace forms {
 
-Gamepads::Gamepads() { started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+Gamepads::Gamepads() {
+#if SDL_JOYSTICK_EMSCRIPTEN
+  // In a page SDL reads controllers through the browser, and once asked the browser keeps polling the
+  // devices for as long as the page is open: an idle game would cost several times a blank page. The
+  // page goes without controllers.
+  started_ = false;
+#else
+  started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+#endif
+}
 
 Gamepads::~Gamepads() {
   open_.clear();

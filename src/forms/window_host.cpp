@@ -17,6 +17,7 @@
 #include "forms/gamepad.h"
 #include "forms/keyboard.h"
 #include "forms/renderer.h"
+#include "platform/event_wait.h"
 #include "platform/sdl_handles.h"
 
 namespace forms {
@@ -460,7 +461,7 @@ struct WindowHost::Impl {
         timeout = static_cast<int>(std::clamp<std::int64_t>(*due - loop.NowMs(), 0, INT_MAX));
       }
       SDL_Event e;
-      const bool got = timeout < 0 ? SDL_WaitEvent(&e) == 1 : SDL_WaitEventTimeout(&e, timeout) == 1;
+      const bool got = platform::WaitForEvent(e, timeout);
       bool dirty = got && Handle(e);
       dirty = PumpAll() || dirty;
       const std::optional<std::int64_t> due = loop.NextDueMs();

@@ -3,6 +3,7 @@
 // directory swapped for a link while the game runs receives nothing.
 #include "media/temp_files.h"
 
+// The iterator forms of the algorithms: the browser's C++ library has no ranges forms of them.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -38,8 +39,9 @@ std::string WithSeparator(std::string directory) {
 // The names the game gives its private directories: the prefix and six letters or digits.
 bool IsPrivateDirName(std::string_view name) {
   if (!name.starts_with(kDirPrefix) || name.size() != kDirPrefix.size() + kDirSuffixLength) return false;
-  return std::ranges::all_of(name.substr(kDirPrefix.size()),
-                             [](char c) { return kDirLetters.find(c) != std::string_view::npos; });
+  const std::string_view suffix = name.substr(kDirPrefix.size());
+  return std::all_of(suffix.begin(), suffix.end(),
+                     [](char c) { return kDirLetters.find(c) != std::string_view::npos; });
 }
 
 std::string NewPrivateDirName() {
@@ -50,7 +52,7 @@ std::string NewPrivateDirName() {
   return name;
 }
 
-bool IsOwnName(std::string_view name) { return std::ranges::find(kOwnNames, name) != kOwnNames.end(); }
+bool IsOwnName(std::string_view name) { return std::find(kOwnNames.begin(), kOwnNames.end(), name) != kOwnNames.end(); }
 
 }  // namespace
 
@@ -177,7 +179,7 @@ void TempFiles::RemovePrivateDirs() { std::erase_if(privateDirs_, RemoveIfDone);
 
 bool TempFiles::RemoveIfDone(PrivateDir& dir) {
   const std::vector<std::string> names = dir.folder->Names();
-  if (!std::ranges::all_of(names, [](const std::string& name) { return name == kLockName; })) return false;
+  if (!std::all_of(names.begin(), names.end(), [](const std::string& name) { return name == kLockName; })) return false;
   // The lock file goes while the lock is still held, so no other start ever finds it free.
   const Entry lockFile = dir.folder->Inspect(kLockName);
   if (lockFile.kind == Entry::Kind::RegularFile) dir.folder->RemoveFile(kLockName, lockFile.id);
@@ -189,7 +191,8 @@ bool TempFiles::RemoveIfDone(PrivateDir& dir) {
 void TempFiles::RemoveStaleDirs(platform::Folder& parent) const {
   for (const std::string& name : parent.Names()) {
     if (!IsPrivateDirName(name)) continue;
-    if (std::ranges::any_of(privateDirs_, [&](const PrivateDir& dir) { return dir.name == name; })) continue;
+    if (std::any_of(privateDirs_.begin(), privateDirs_.end(), [&](const PrivateDir& dir) { return dir.name == name; }))
+      continue;
     const std::unique_ptr<platform::Folder> folder = parent.OpenFolder(name);
     if (folder == nullptr) continue;
     const Entry self = folder->Self();

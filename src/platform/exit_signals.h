@@ -24,4 +24,8 @@ class ExitSignals {
   static int Requested();
 };
 
+// Tells the host that the program is about to end with this status. A page must be told, since a program
+// in it has no end that the page would see; a desktop sees the process end by itself.
+void AnnounceEnd(int status);
+
 }  // namespace platform

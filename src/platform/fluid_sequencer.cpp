@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/diagnostic_log.h"
+#include "platform/synth_settings.h"
 
 namespace platform {
 namespace {
@@ -102,8 +103,7 @@ FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& 
   if (!impl_->settings) return;
   fluid_settings_setnum(impl_->settings.get(), "synth.sample-rate", audio.Frequency());
   fluid_settings_setstr(impl_->settings.get(), "player.timing-source", "sample");
-  // Leaves the headroom that a sound cue needs: the mixer adds a cue to the loudest bar without clipping.
-  fluid_settings_setnum(impl_->settings.get(), "synth.gain", 0.3);
+  fluid_settings_setnum(impl_->settings.get(), "synth.gain", kSynthGain);
   // Only the instruments a piece uses are read from the soundfont, when its program changes select
   // them: the start does not wait for the whole font, and memory holds only what plays.
   fluid_settings_setint(impl_->settings.get(), "synth.dynamic-sample-loading", 1);

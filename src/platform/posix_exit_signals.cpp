@@ -78,4 +78,7 @@ ExitSignals::~ExitSignals() = default;
 
 int ExitSignals::Requested() { return requested; }
 
+// The process's end speaks for itself.
+void AnnounceEnd(int) {}
+
 }  // namespace platform

@@ -1,11 +1,17 @@
 // The game's random generators.
 #include "platform/random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace platform {
 
-void MersenneRandom::Seed(float seed) { engine_.seed(std::bit_cast<std::uint32_t>(seed)); }
+void MersenneRandom::Seed(float seed) {
+  // The seed's bits as they lie in memory (what std::bit_cast gives, which not every library offers).
+  std::uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof seed);
+  std::memcpy(&bits, &seed, sizeof bits);
+  engine_.seed(bits);
+}
 
 float MersenneRandom::Next() {
   // 24 random bits fill a float's mantissa exactly, so the result is never 1.

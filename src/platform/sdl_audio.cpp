@@ -25,7 +25,8 @@ std::string DriverName() {
 
 void SdlDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
-SdlAudio::SdlAudio(std::chrono::milliseconds quietBeforeRest) : rest_(quietBeforeRest.count(), 0) {
+SdlAudio::SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest)
+    : rest_(quietBeforeRest.value_or(kQuietBeforeRest).count(), 0) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Diagnose("sound: no sound system (", SDL_GetError(), "): the game plays silently");
     return;
@@ -36,8 +37,12 @@ SdlAudio::SdlAudio(std::chrono::milliseconds quietBeforeRest) : rest_(quietBefor
   Uint16 format = 0;
   int channels = 0;
   Mix_QuerySpec(&frequency_, &format, &channels);
+  if (!quietBeforeRest) {
+    Diagnose("sound: the default device of the ", DriverName(), " driver, ", frequency_, " Hz");
+    return;
+  }
   Diagnose("sound: the default device of the ", DriverName(), " driver, ", frequency_, " Hz; it rests after ",
-           quietBeforeRest.count(), " ms without a sound");
+           quietBeforeRest->count(), " ms without a sound");
   restKeeper_ = std::thread([this] { KeepRests(); });
 }
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -26,7 +27,8 @@ class SdlAudio {
   using MusicRenderer = void (*)(void* data, std::uint8_t* stream, int length);
   static constexpr std::chrono::milliseconds kQuietBeforeRest{1000};
 
-  explicit SdlAudio(std::chrono::milliseconds quietBeforeRest = kQuietBeforeRest);
+  // Without a quiet before rest the device stays open for good, for a host that rests its sound its own way.
+  explicit SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest = kQuietBeforeRest);
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
   ~SdlAudio();

@@ -1,0 +1,12 @@
+// Waiting for the window system's next event without keeping the processor busy.
+#pragma once
+
+union SDL_Event;
+
+namespace platform {
+
+// Takes the next event into event, waiting for it at most timeoutMs milliseconds (without limit when
+// negative); answers whether one came.
+bool WaitForEvent(SDL_Event& event, int timeoutMs);
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The MIDI sequencer in the browser: FluidSynth compiled to WebAssembly, which the page loads beside the
+// game with the same soundfont as the desktop, driven the same way: one synthesizer for the whole run,
+// rendering into the mixer's music hook, and one MIDI player per opened piece.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/midi_sequencer.h"
+#include "platform/sdl_audio.h"
+
+namespace platform {
+
+class WebSequencer : public MidiSequencer {
+ public:
+  // The same answers as the desktop's sequencer gives.
+  enum Error : int {
+    kUnknownCommand = 1,  // not one of the three command texts, word for word
+    kNoAudioDevice = 2,   // the sound device could not be opened
+    kNoSoundFont = 3,     // the page brought no synthesizer, or none of the soundfonts loaded
+    kUnreadableFile = 4,  // the path names no regular file that can be read
+    kNotMidiFile = 5,     // the file is not a standard MIDI file
+    kNotOpen = 6,         // "play song" or "close song" while no piece is open
+    kAlreadyOpen = 7,     // "open" while a piece is open under the alias
+    kPlayFailed = 8,      // the synthesizer would not start the piece
+  };
+
+  // The soundfonts are paths in the synthesizer's own file system, where the page put them; the first
+  // that loads serves the whole run. Without one, or without a sound device, every "open" answers an
+  // error and the game goes on silently.
+  explicit WebSequencer(SdlAudio& audio, const std::vector<std::string>& soundFonts = {"/soundfonts/TimGM6mb.sf2"});
+  WebSequencer(const WebSequencer&) = delete;
+  WebSequencer& operator=(const WebSequencer&) = delete;
+  ~WebSequencer() override;
+
+  // "open \"PATH\" type sequencer alias song" reads the MIDI file at PATH (in the game's in-memory file
+  // system) and makes it ready; "play song" starts it from its beginning and returns at once; "close
+  // song" stops it and frees the alias. 0 for success, else an Error.
+  int SendCommand(std::string_view command) override;
+  // Whether a piece is open under the alias (the music may sound).
+  bool IsOpen() const { return open_; }
+
+ private:
+  static void Render(void* self, std::uint8_t* stream, int length);
+  int Open(std::string_view path);
+  int Play();
+  int Close();
+
+  SdlAudio& audio_;
+  bool synth_ = false;
+  bool hooked_ = false;
+  bool open_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,295 @@
+// Plays Brimmock's browser build in Debian's headless Chromium over the DevTools protocol: the title, the
+// first gesture that starts the sound, the links, a year fought to its decision, a year lost to the
+// game-over screen, the way back to the title through the window's close and the end of the program.
+// Prints "N passed, N failed"; exit 1 on a failure.
+// Usage: node browser-test.mjs SITE_DIR REFERENCE_DIR [SHOTS_DIR]
+//   REFERENCE_DIR holds the desktop's screens (brimmock-snapshots), for comparing texts pixel by pixel.
+import fs from 'node:fs';
+import { serve, launchChromium, readPng } from './harness.mjs';
+
+const [siteDir, referenceDir, shotsDir] = process.argv.slice(2);
+if (!siteDir || !referenceDir) {
+  console.error('usage: node browser-test.mjs SITE_DIR REFERENCE_DIR [SHOTS_DIR]');
+  process.exit(2);
+}
+if (shotsDir) fs.mkdirSync(shotsDir, { recursive: true });
+
+let passed = 0;
+let failed = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'PASS' : 'FAIL'}: ${what}`);
+  if (ok) passed++;
+  else failed++;
+  return ok;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Places in game pixels, from the window's design.
+const at = {
+  startNewGame: [210, 230],
+  instructions: [210, 296],
+  exitGame: [210, 328],
+  musicEnabled: [312, 280],
+  homePage: [150, 366],
+  mail: [326, 366],
+  message: { x: 17, y: 313, w: 447, h: 30 },
+  linksStrip: { x: 0, y: 360, w: 480, h: 32 },
+  yearNumber: { x: 64, y: 368, w: 40, h: 16 },
+  tryAgain: { x: 320, y: 392, w: 68, h: 16 },
+  dodge: [268, 400],
+  recovery: [276, 424],
+  kick: [345, 424],
+  powerKick: [395, 424],
+};
+// The message line's background for each kind of message.
+const kinds = { announcement: [255, 255, 255], player: [224, 224, 255], morvane: [255, 224, 224], flash: [240, 240, 240] };
+
+const server = await serve(siteDir);
+const { browser, cleanUp } = await launchChromium();
+const failures = [];
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1100, height: 1100 });
+  page.on('pageerror', (e) => failures.push('page error: ' + e.message));
+  page.on('console', (m) => { if (m.type() === 'error') failures.push('console: ' + m.text()); });
+  const opened = [];
+  browser.on('targetcreated', (t) => opened.push(t));
+
+  await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+  // Links the game clicks are recorded; a mail link goes no further in a test.
+  await page.evaluate(() => {
+    window.linksClicked = [];
+    document.addEventListener('click', (e) => {
+      if (e.target instanceof HTMLAnchorElement && e.target.closest('#stage') === null) {
+        window.linksClicked.push(e.target.href);
+        if (e.target.protocol === 'mailto:') e.preventDefault();
+      }
+    }, true);
+  });
+
+  const waitForSize = (w, h, timeout = 30000) =>
+    page.waitForFunction((w, h) => { const c = document.getElementById('canvas'); return !c.hidden && c.width === w && c.height === h; },
+      { timeout, polling: 50 }, w, h).then(() => true, () => false);
+  const pixels = (r) => page.evaluate((r) => Array.from(document.getElementById('canvas').getContext('2d').getImageData(r.x, r.y, r.w, r.h).data), r);
+  const pixel = async (x, y) => (await pixels({ x, y, w: 1, h: 1 })).slice(0, 3);
+  async function click([x, y]) {
+    const box = await (await page.$('#canvas')).boundingBox();
+    const { width } = await page.evaluate(() => ({ width: document.getElementById('canvas').width }));
+    const scale = box.width / width;
+    await page.mouse.click(box.x + (x + 0.5) * scale, box.y + (y + 0.5) * scale);
+  }
+  async function shoot(name) {
+    if (!shotsDir) return;
+    await (await page.$('#canvas')).screenshot({ path: `${shotsDir}/${name}.png` });
+  }
+  // Compares the text in a region of the canvas with the same region of a desktop screen: the share of
+  // ink pixels (those unlike the region's background) that have a like pixel in the other picture at
+  // most two pixels to either side, since the two lay out a few letter pairs a pixel apart.
+  async function sameText(screen, r) {
+    const reference = readPng(fs.readFileSync(`${referenceDir}/${screen}.png`));
+    const got = await pixels(r);
+    const ours = (x, y) => [got[(y * r.w + x) * 4], got[(y * r.w + x) * 4 + 1], got[(y * r.w + x) * 4 + 2]];
+    const theirs = (x, y) => reference.rgb(r.x + x, r.y + y);
+    const distance = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
+    const counts = new Map();
+    for (let y = 0; y < r.h; y++) for (let x = 0; x < r.w; x++) {
+      const key = theirs(x, y).join();
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    const background = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0].split(',').map(Number);
+    let ink = 0, matched = 0;
+    for (const [from, to] of [[ours, theirs], [theirs, ours]]) {
+      for (let y = 0; y < r.h; y++) for (let x = 0; x < r.w; x++) {
+        const colour = from(x, y);
+        if (distance(colour, background) <= 30) continue;
+        ink++;
+        for (let dx = -2; dx <= 2; dx++) {
+          if (x + dx >= 0 && x + dx < r.w && distance(colour, to(x + dx, y)) <= 60) {
+            matched++;
+            break;
+          }
+        }
+      }
+    }
+    return ink === 0 ? 0 : matched / ink;
+  }
+  // The share of pixels of a region that are alike in the canvas and in a desktop screen.
+  async function samePicture(screen, r) {
+    const reference = readPng(fs.readFileSync(`${referenceDir}/${screen}.png`));
+    const got = await pixels(r);
+    let same = 0;
+    for (let y = 0; y < r.h; y++) for (let x = 0; x < r.w; x++) {
+      const i = (y * r.w + x) * 4;
+      const want = reference.rgb(r.x + x, r.y + y);
+      if (Math.abs(got[i] - want[0]) + Math.abs(got[i + 1] - want[1]) + Math.abs(got[i + 2] - want[2]) <= 12) same++;
+    }
+    return same / (r.w * r.h);
+  }
+  const messageColour = () => pixel(at.message.x + 1, at.message.y + 1);
+  const sameColour = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 2);
+
+  // The title menu: the canvas has the title's height once the loading is over.
+  check(await waitForSize(480, 392), 'the title menu appears (canvas 480x392)');
+  await sleep(300);
+  await shoot('1-title');
+  const scaleShown = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c.getBoundingClientRect().width * window.devicePixelRatio / c.width;
+  });
+  check(Number.isInteger(scaleShown) && scaleShown >= 1, `the game is shown at a whole-number scale (${scaleShown})`);
+  const links = await sameText('title-menu', at.linksStrip);
+  check(links >= 0.97, `the links strip's texts match the desktop's (${(links * 100).toFixed(1)}% of pixels)`);
+  const picture = await samePicture('title-menu', { x: 0, y: 0, w: 480, h: 200 });
+  check(picture >= 0.9, `the title picture matches the desktop's (${(picture * 100).toFixed(1)}% of pixels)`);
+
+  // Sound waits for the first gesture; a key is one.
+  const audioState = () => page.evaluate(() => {
+    const sdl = window.brimmockPage.game && window.brimmockPage.game.SDL2;
+    return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
+  });
+  // Headless Chromium may let a page play at once; then the wait that ordinary browsers impose is made here.
+  const before = await audioState();
+  if (before === 'running') await page.evaluate(() => window.brimmockPage.game.SDL2.audioContext.suspend());
+  check(before === 'running' || before === 'suspended', `the audio is set up before the first gesture (${before})`);
+  // The level is read from an analyser hung on the game's output node.
+  await page.evaluate(() => {
+    const sdl = window.brimmockPage.game.SDL2;
+    const analyser = sdl.audioContext.createAnalyser();
+    analyser.fftSize = 2048;
+    sdl.audio.scriptProcessorNode.connect(analyser);
+    window.audioLevel = () => {
+      const samples = new Float32Array(analyser.fftSize);
+      analyser.getFloatTimeDomainData(samples);
+      return Math.sqrt(samples.reduce((sum, s) => sum + s * s, 0) / samples.length);
+    };
+  });
+  const loudest = async (ms) => {
+    let level = 0;
+    for (let t = 0; t < ms; t += 100) {
+      level = Math.max(level, await page.evaluate(() => window.audioLevel()));
+      await sleep(100);
+    }
+    return level;
+  };
+  await page.keyboard.press('Shift');
+  await sleep(500);
+  check(await audioState() === 'running', 'the first key starts the audio');
+  const titleLevel = await loudest(2500);
+  check(titleLevel > 0.005, `the title music plays after the first gesture (RMS ${titleLevel.toFixed(4)})`);
+
+  // "Music Enabled?" switches the music off and on again; the music file lives in memory meanwhile.
+  const musicFiles = () => page.evaluate(() => {
+    const FS = window.brimmockPage.game.FS;
+    return FS.readdir('/tmp').filter((d) => d.startsWith('brimmock-'))
+      .flatMap((d) => FS.readdir('/tmp/' + d).filter((f) => f !== '.' && f !== '..'));
+  });
+  const filesAtStart = await musicFiles();
+  check(filesAtStart.includes('bmk_midi.tmp') && filesAtStart.includes('brimmock.lck'),
+    `the music file and the run's lock file are in its own folder in memory (${filesAtStart.join(' ')})`);
+  await click(at.musicEnabled);
+  await sleep(400);
+  const offLevel = await loudest(600);
+  check(offLevel < 0.002 && !(await musicFiles()).includes('bmk_midi.tmp'),
+    `unchecking "Music Enabled?" silences the music and removes its file (RMS ${offLevel.toFixed(4)})`);
+  await click(at.musicEnabled);
+  await sleep(300);
+  check(await loudest(2000) > 0.005, 'checking it again brings the title music back');
+
+  // Links: the document as plain text from a Blob address in a new tab, the web and mail addresses as links.
+  await click(at.instructions);
+  await sleep(800);
+  await click(at.homePage);
+  await sleep(500);
+  await click(at.mail);
+  await sleep(500);
+  const clicked = await page.evaluate(() => window.linksClicked);
+  check(clicked.some((h) => h.startsWith('blob:')), 'the instructions open from a Blob address');
+  check(clicked.some((h) => /^https?:\/\//.test(h) && !h.startsWith(server.url)) , `the home page opens as a link (${clicked.join(' ')})`);
+  check(clicked.some((h) => h.startsWith('mailto:')), 'the mail link goes to the mail handler');
+  const documentTab = opened.find((t) => t.url().startsWith('blob:'));
+  if (check(documentTab !== undefined, 'the document opens in a new tab')) {
+    const tab = await documentTab.page();
+    const text = tab ? await tab.evaluate(() => document.body.innerText) : '';
+    check(text.includes('Morvane') && text.includes('1996'), 'the new tab shows the instructions as text');
+    if (tab) await tab.close();
+  }
+  for (const t of opened) {
+    if (t.type() === 'page' && !t.url().startsWith('blob:')) await (await t.page())?.close();
+  }
+
+  // A year fought to its decision: a move is clicked whenever it is the player's turn.
+  await click(at.startNewGame);
+  check(await waitForSize(480, 450), 'Start New Game shows the play screen (canvas 480x450)');
+  await sleep(200);
+  const playLevel = await loudest(1500);
+  check(playLevel > 0.005, `the year's music plays (RMS ${playLevel.toFixed(4)})`);
+  const seen = new Set();
+  const yourTurn = async () => sameColour(await messageColour(), kinds.player) &&
+    await sameText('play-your-turn', at.message) >= 0.97;
+  // Clicks moveFor(turn) whenever it is the player's turn until the year is decided: a won year moves on
+  // to the next year's number (wonShows), a lost one shows "Try Again".
+  async function fightYear(moveFor, wonShows, onMove) {
+    let turns = 0;
+    const deadline = Date.now() + 6 * 60 * 1000;
+    while (Date.now() < deadline) {
+      const colour = await messageColour();
+      for (const [name, value] of Object.entries(kinds)) if (sameColour(colour, value)) seen.add(name);
+      if (await yourTurn()) {
+        await onMove(turns, 'before');
+        await click(moveFor(turns));
+        turns++;
+        await sleep(300);
+        await onMove(turns, 'after');
+        continue;
+      }
+      if (await sameText(wonShows, at.yearNumber) >= 0.97) return { decided: 'won', turns };
+      if (await sameText('game-over', at.tryAgain) >= 0.97) return { decided: 'lost', turns };
+      await sleep(100);
+    }
+    return { decided: null, turns };
+  }
+  const first = await fightYear((turn) => (turn % 2 ? at.powerKick : at.kick), 'play-1997', async (turn, when) => {
+    if (turn === 0 && when === 'before') await shoot('2-fight-your-turn');
+    if (turn === 1 && when === 'after') {
+      const still = await sameText('play-your-turn', at.message);
+      check(sameColour(await messageColour(), kinds.player) && still < 0.9,
+        `the player's move replaces the turn's message, on light blue (${(still * 100).toFixed(0)}% like it)`);
+      await shoot('3-fight-your-move');
+    }
+  });
+  check(first.decided !== null, `the year came to its decision after ${first.turns} moves (${first.decided})`);
+  check(seen.has('morvane'), 'Morvane\'s messages are shown on light red');
+  await sleep(1500);
+  await shoot('4-decided');
+  // Recovery and Dodge in turn never hurt Morvane, and her blow after a Recovery lands harder: that year
+  // is lost.
+  if (first.decided === 'won') {
+    const second = await fightYear((turn) => (turn % 2 ? at.dodge : at.recovery), 'play-1998', async () => {});
+    check(second.decided === 'lost', `a year of Recovery and Dodge ends in the game-over screen after ${second.turns} moves (${second.decided})`);
+  }
+  await sleep(1000);
+  await shoot('5-game-over');
+
+  // The window's close goes back to the title from any play screen, then ends the program there.
+  await page.click('#close');
+  check(await waitForSize(480, 392), 'closing the window returns to the title');
+  await sleep(500);
+  await shoot('6-title-again');
+  // The page's handle on the game's file system outlives the game, to see that the end cleared it.
+  await page.evaluate(() => { window.lastGameFS = window.brimmockPage.game.FS; });
+  await click(at.exitGame);
+  const endedShown = await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 10000 }).then(() => true, () => false);
+  check(endedShown, '"Exit Game" ends the program and the page offers to start again');
+  const endText = await page.evaluate(() => document.getElementById('message').textContent);
+  check(/ended/.test(endText), `the page says the game has ended ("${endText}")`);
+  const left = await page.evaluate(() => window.lastGameFS.readdir('/tmp').filter((d) => d.startsWith('brimmock-')));
+  check(left.length === 0, `the end of the program removed the game's folder from memory (${left.join(' ')})`);
+  await page.click('#again');
+  check(await waitForSize(480, 392), 'the game starts again from the page');
+  check(failures.length === 0, `no page errors (${failures.join('; ')})`);
+} finally {
+  await cleanUp();
+  server.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
