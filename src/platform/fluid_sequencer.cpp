@@ -2,9 +2,7 @@
 // FluidSynth MIDI player per opened piece, timed by the samples rendered so no extra thread runs.
 #include "platform/fluid_sequencer.h"
 
-#include <fcntl.h>
 #include <fluidsynth.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,15 +12,11 @@
 #include <mutex>
 
 #include "platform/diagnostic_log.h"
+#include "platform/sequencer_commands.h"
 #include "platform/synth_settings.h"
 
 namespace platform {
 namespace {
-
-constexpr std::string_view kOpenPrefix = "open \"";
-constexpr std::string_view kOpenSuffix = "\" type sequencer alias song";
-// Far above any piece of the game; keeps a path to a huge or endless file from stalling the window.
-constexpr off_t kLargestMidiFile = 4 << 20;
 
 struct SettingsDeleter {
   void operator()(fluid_settings_t* settings) const { delete_fluid_settings(settings); }
@@ -34,35 +28,10 @@ struct PlayerDeleter {
   void operator()(fluid_player_t* player) const { delete_fluid_player(player); }
 };
 
-// The whole file when it is a regular file that can be read, else nothing.
-bool ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestMidiFile;
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      ok = got > 0;
-      if (ok) done += static_cast<std::size_t>(got);
-    }
-  }
-  ::close(fd);
-  return ok;
-}
-
 void LogFluidMessage(int level, const char* message, void*) {
   static constexpr const char* kLevels[] = {"panic", "error", "warning", "info", "debug"};
   const char* name = level >= 0 && level < 5 ? kLevels[level] : "message";
   Diagnose("fluidsynth ", name, ": ", message ? message : "");
-}
-
-bool IsStandardMidiFile(const std::vector<std::uint8_t>& bytes) {
-  constexpr std::string_view header = "MThd";
-  return bytes.size() >= 14 && std::equal(header.begin(), header.end(), bytes.begin());
 }
 
 }  // namespace
@@ -162,11 +131,16 @@ std::vector<std::string> FluidSequencer::DefaultSoundFonts() {
 }
 
 int FluidSequencer::SendCommand(std::string_view command) {
-  if (command == "play song") return Play();
-  if (command == "close song") return Close();
-  if (command.size() >= kOpenPrefix.size() + kOpenSuffix.size() && command.starts_with(kOpenPrefix) &&
-      command.ends_with(kOpenSuffix)) {
-    return Open(command.substr(kOpenPrefix.size(), command.size() - kOpenPrefix.size() - kOpenSuffix.size()));
+  const SequencerCommand read = ReadSequencerCommand(command);
+  switch (read.kind) {
+    case SequencerCommand::Kind::Open:
+      return Open(read.path);
+    case SequencerCommand::Kind::Play:
+      return Play();
+    case SequencerCommand::Kind::Close:
+      return Close();
+    case SequencerCommand::Kind::Unknown:
+      break;
   }
   return kUnknownCommand;
 }
@@ -177,13 +151,10 @@ int FluidSequencer::Open(std::string_view path) {
   if (impl_->player) return kAlreadyOpen;
 
   std::vector<std::uint8_t> song;
-  if (!ReadRegularFile(std::string(path), song)) {
-    Diagnose("music: ", path, " is not a regular file that can be read");
-    return kUnreadableFile;
-  }
-  if (!IsStandardMidiFile(song)) {
-    Diagnose("music: ", path, " is not a standard MIDI file");
-    return kNotMidiFile;
+  if (const int unread = ReadMidiPiece(std::string(path), song); unread != 0) {
+    Diagnose("music: ", path,
+             unread == kNotMidiFile ? " is not a standard MIDI file" : " is not a regular file that can be read");
+    return unread;
   }
 
   const std::lock_guard lock(impl_->renderLock);

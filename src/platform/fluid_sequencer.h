@@ -9,22 +9,14 @@
 
 #include "platform/midi_sequencer.h"
 #include "platform/sdl_audio.h"
+#include "platform/sequencer_commands.h"
 
 namespace platform {
 
 class FluidSequencer : public MidiSequencer {
  public:
-  // The answers other than 0.
-  enum Error : int {
-    kUnknownCommand = 1,  // not one of the three command texts, word for word
-    kNoAudioDevice = 2,   // the sound device could not be opened
-    kNoSoundFont = 3,     // none of the soundfonts could be loaded
-    kUnreadableFile = 4,  // the path names no regular file that can be read
-    kNotMidiFile = 5,     // the file is not a standard MIDI file
-    kNotOpen = 6,         // "play song" or "close song" while no piece is open
-    kAlreadyOpen = 7,     // "open" while a piece is open under the alias
-    kPlayFailed = 8,      // the synthesizer would not start the piece
-  };
+  // The answers other than 0, as every sequencer on FluidSynth gives them.
+  using enum SequencerError;
 
   // The soundfonts are tried in order and the first that loads serves the whole run; with none, or
   // without a sound device, every "open" answers an error and the game goes on silently.
@@ -35,7 +27,7 @@ class FluidSequencer : public MidiSequencer {
 
   // "open \"PATH\" type sequencer alias song" reads the MIDI file at PATH (everything between the first
   // and the last quotation mark) and makes it ready; "play song" starts it from its beginning and
-  // returns at once; "close song" stops it and frees the alias. 0 for success, else an Error.
+  // returns at once; "close song" stops it and frees the alias. 0 for success, else a SequencerError.
   int SendCommand(std::string_view command) override;
 
   // The soundfonts of SDL_SOUNDFONTS (separated by ':' or ';'), then the General MIDI fonts Debian

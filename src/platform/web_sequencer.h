@@ -10,22 +10,14 @@
 
 #include "platform/midi_sequencer.h"
 #include "platform/sdl_audio.h"
+#include "platform/sequencer_commands.h"
 
 namespace platform {
 
 class WebSequencer : public MidiSequencer {
  public:
-  // The same answers as the desktop's sequencer gives.
-  enum Error : int {
-    kUnknownCommand = 1,  // not one of the three command texts, word for word
-    kNoAudioDevice = 2,   // the sound device could not be opened
-    kNoSoundFont = 3,     // the page brought no synthesizer, or none of the soundfonts loaded
-    kUnreadableFile = 4,  // the path names no regular file that can be read
-    kNotMidiFile = 5,     // the file is not a standard MIDI file
-    kNotOpen = 6,         // "play song" or "close song" while no piece is open
-    kAlreadyOpen = 7,     // "open" while a piece is open under the alias
-    kPlayFailed = 8,      // the synthesizer would not start the piece
-  };
+  // The answers other than 0, as every sequencer on FluidSynth gives them.
+  using enum SequencerError;
 
   // The soundfonts are paths in the synthesizer's own file system, where the page put them; the first
   // that loads serves the whole run. Without one, or without a sound device, every "open" answers an
@@ -37,7 +29,7 @@ class WebSequencer : public MidiSequencer {
 
   // "open \"PATH\" type sequencer alias song" reads the MIDI file at PATH (in the game's in-memory file
   // system) and makes it ready; "play song" starts it from its beginning and returns at once; "close
-  // song" stops it and frees the alias. 0 for success, else an Error.
+  // song" stops it and frees the alias. 0 for success, else a SequencerError.
   int SendCommand(std::string_view command) override;
   // Whether a piece is open under the alias (the music may sound).
   bool IsOpen() const { return open_; }

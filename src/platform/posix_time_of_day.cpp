@@ -1,7 +1,6 @@
-// The machine's time of day and sleep on POSIX systems.
+// The machine's time of day on POSIX systems, the page's included.
 #include <chrono>
 #include <ctime>
-#include <thread>
 
 #include "platform/clock.h"
 
@@ -16,7 +15,5 @@ float SystemClock::SecondsSinceMidnight() {
   const double fraction = duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000 / 1e6;
   return static_cast<float>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + fraction);
 }
-
-void SystemClock::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace platform
