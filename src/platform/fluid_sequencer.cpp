@@ -130,21 +130,6 @@ std::vector<std::string> FluidSequencer::DefaultSoundFonts() {
   return fonts;
 }
 
-int FluidSequencer::SendCommand(std::string_view command) {
-  const SequencerCommand read = ReadSequencerCommand(command);
-  switch (read.kind) {
-    case SequencerCommand::Kind::Open:
-      return Open(read.path);
-    case SequencerCommand::Kind::Play:
-      return Play();
-    case SequencerCommand::Kind::Close:
-      return Close();
-    case SequencerCommand::Kind::Unknown:
-      break;
-  }
-  return kUnknownCommand;
-}
-
 int FluidSequencer::Open(std::string_view path) {
   if (!impl_->audio.HasDevice()) return kNoAudioDevice;
   if (!impl_->synth) return kNoSoundFont;

@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/midi_sequencer.h"
 #include "platform/sdl_audio.h"
 #include "platform/sequencer_commands.h"
 
 namespace platform {
 
-class FluidSequencer : public MidiSequencer {
+class FluidSequencer : public CommandTextSequencer {
  public:
   // The answers other than 0, as every sequencer on FluidSynth gives them.
   using enum SequencerError;
@@ -25,20 +24,17 @@ class FluidSequencer : public MidiSequencer {
   FluidSequencer& operator=(const FluidSequencer&) = delete;
   ~FluidSequencer() override;
 
-  // "open \"PATH\" type sequencer alias song" reads the MIDI file at PATH (everything between the first
-  // and the last quotation mark) and makes it ready; "play song" starts it from its beginning and
-  // returns at once; "close song" stops it and frees the alias. 0 for success, else a SequencerError.
-  int SendCommand(std::string_view command) override;
-
   // The soundfonts of SDL_SOUNDFONTS (separated by ':' or ';'), then the General MIDI fonts Debian
   // installs, the small TimGM6mb first.
   static std::vector<std::string> DefaultSoundFonts();
 
  private:
   struct Impl;
-  int Open(std::string_view path);
-  int Play();
-  int Close();
+  // "open" reads the MIDI file at the path and makes it ready; "play song" starts it from its beginning
+  // and returns at once; "close song" stops it and frees the alias. 0 for success, else a SequencerError.
+  int Open(std::string_view path) override;
+  int Play() override;
+  int Close() override;
 
   std::unique_ptr<Impl> impl_;
 };

@@ -43,15 +43,14 @@ bool IsStandardMidiFile(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-SequencerCommand ReadSequencerCommand(std::string_view command) {
-  using Kind = SequencerCommand::Kind;
-  if (command == "play song") return {Kind::Play, {}};
-  if (command == "close song") return {Kind::Close, {}};
+int CommandTextSequencer::SendCommand(std::string_view command) {
+  if (command == "play song") return Play();
+  if (command == "close song") return Close();
   if (command.size() >= kOpenPrefix.size() + kOpenSuffix.size() && command.starts_with(kOpenPrefix) &&
       command.ends_with(kOpenSuffix)) {
-    return {Kind::Open, command.substr(kOpenPrefix.size(), command.size() - kOpenPrefix.size() - kOpenSuffix.size())};
+    return Open(command.substr(kOpenPrefix.size(), command.size() - kOpenPrefix.size() - kOpenSuffix.size()));
   }
-  return {Kind::Unknown, {}};
+  return kUnknownCommand;
 }
 
 int ReadMidiPiece(const std::string& path, std::vector<std::uint8_t>& bytes) {

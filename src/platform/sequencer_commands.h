@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/midi_sequencer.h"
+
 namespace platform {
 
 // The answers other than 0.
@@ -21,16 +23,18 @@ enum SequencerError : int {
   kPlayFailed = 8,      // the synthesizer would not start the piece
 };
 
-struct SequencerCommand {
-  enum class Kind { Open, Play, Close, Unknown };
-  Kind kind = Kind::Unknown;
-  // For Open: everything between "open \"" and "\" type sequencer alias song", quotation marks and all,
-  // so that a path cannot change what the command does.
-  std::string_view path;
-};
+// A sequencer that reads the game's three command texts word for word and answers kUnknownCommand to
+// any other: "open \"PATH\" type sequencer alias song" (PATH is everything between the first and the
+// last quotation mark, so that a path cannot change what the command does), "play song" and "close song".
+class CommandTextSequencer : public MidiSequencer {
+ public:
+  int SendCommand(std::string_view command) final;
 
-// "open \"PATH\" type sequencer alias song", "play song" and "close song", word for word.
-SequencerCommand ReadSequencerCommand(std::string_view command);
+ protected:
+  virtual int Open(std::string_view path) = 0;
+  virtual int Play() = 0;
+  virtual int Close() = 0;
+};
 
 // Reads the piece at path into bytes: 0, kUnreadableFile when the path names no regular file that can
 // be read (or one far larger than any piece), kNotMidiFile when it is not a standard MIDI file.

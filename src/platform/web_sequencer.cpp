@@ -126,21 +126,6 @@ void WebSequencer::Render(void* self, std::uint8_t* stream, int length) {
   if (static_cast<WebSequencer*>(self)->open_) brimmock_synth_render(stream, length / 4);
 }
 
-int WebSequencer::SendCommand(std::string_view command) {
-  const SequencerCommand read = ReadSequencerCommand(command);
-  switch (read.kind) {
-    case SequencerCommand::Kind::Open:
-      return Open(read.path);
-    case SequencerCommand::Kind::Play:
-      return Play();
-    case SequencerCommand::Kind::Close:
-      return Close();
-    case SequencerCommand::Kind::Unknown:
-      break;
-  }
-  return kUnknownCommand;
-}
-
 int WebSequencer::Open(std::string_view path) {
   if (!audio_.HasDevice()) return kNoAudioDevice;
   if (!synth_) return kNoSoundFont;

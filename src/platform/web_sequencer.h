@@ -8,13 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/midi_sequencer.h"
 #include "platform/sdl_audio.h"
 #include "platform/sequencer_commands.h"
 
 namespace platform {
 
-class WebSequencer : public MidiSequencer {
+class WebSequencer : public CommandTextSequencer {
  public:
   // The answers other than 0, as every sequencer on FluidSynth gives them.
   using enum SequencerError;
@@ -27,18 +26,16 @@ class WebSequencer : public MidiSequencer {
   WebSequencer& operator=(const WebSequencer&) = delete;
   ~WebSequencer() override;
 
-  // "open \"PATH\" type sequencer alias song" reads the MIDI file at PATH (in the game's in-memory file
-  // system) and makes it ready; "play song" starts it from its beginning and returns at once; "close
-  // song" stops it and frees the alias. 0 for success, else a SequencerError.
-  int SendCommand(std::string_view command) override;
   // Whether a piece is open under the alias (the music may sound).
   bool IsOpen() const { return open_; }
 
  private:
   static void Render(void* self, std::uint8_t* stream, int length);
-  int Open(std::string_view path);
-  int Play();
-  int Close();
+  // "open" reads the MIDI file at the path and makes it ready; "play song" starts it from its beginning
+  // and returns at once; "close song" stops it and frees the alias. 0 for success, else a SequencerError.
+  int Open(std::string_view path) override;
+  int Play() override;
+  int Close() override;
 
   SdlAudio& audio_;
   bool synth_ = false;
