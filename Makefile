@@ -69,8 +69,10 @@ windows-package: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-package
 
 # The Windows suites, a smoke test of brimmock.exe and the installer, under Wine on a display of their own.
+# Now and then Wine fails to start a program at all (no output, gone in a few milliseconds) while
+# another starts beside it; a test that fails is run once more before it counts.
 test-windows: windows-package
-	./scripts/windows/with-wine $(CTEST) --test-dir $(WINDOWS_BUILD)
+	./scripts/windows/with-wine $(CTEST) --repeat until-pass:2 --test-dir $(WINDOWS_BUILD)
 
 # The browser build: the folder $(WEB_BUILD)/ of static files with index.html. The libraries come from
 # scripts/build-web-libs, which keeps them in ~/.cache/brimmock/web.
