@@ -3,16 +3,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "forms/display_mode.h"
 #include "forms/event_loop.h"
 #include "forms/form.h"
 #include "forms/window_host.h"
+#include "platform/clock.h"
 #include "platform/sdl_session.h"
 #include "shell/window_settings.h"
+#include "support/child_process.h"
 #include "support/host_events.h"
+#include "testkit/scratch_dir.h"
 #include "testkit/virtual_time.h"
 
 namespace {
@@ -95,6 +101,57 @@ TEST(DisplayMode, FactorsFitTheScreenAndTheSizeKeysStepWithinThem) {
   for (const Zoom& z : zooms) {
     EXPECT_EQ(forms::ZoomedScale(z.current, z.step, z.fitting), z.expected)
         << z.current << " by " << z.step << " within " << z.fitting;
+  }
+}
+
+TEST(DisplayMode, AWindowThatChangesSizeStaysOnTheUsableScreen) {
+  const forms::FrameInsets frame{30, 2, 2, 2};
+  const forms::ScreenRect screen{0, 0, 1920, 1080}, panelled{0, 40, 1920, 1000}, right{1920, 0, 1280, 1024};
+  struct Case {
+    const char* what;
+    forms::ScreenRect client;
+    forms::PixelSize size;
+    bool zoom;
+    forms::ScreenRect usable, expected;
+  } const cases[] = {
+      {"a taller window keeps its corner", {720, 300, 480, 360}, {480, 450}, false, screen, {720, 300, 480, 450}},
+      {"unless its frame would leave the screen",
+       {720, 360, 960, 720},
+       {960, 900},
+       false,
+       screen,
+       {720, 178, 960, 900}},
+      {"a zoom keeps the centre", {720, 300, 480, 392}, {960, 784}, true, screen, {480, 104, 960, 784}},
+      {"and moves in from the edge", {1400, 600, 480, 392}, {960, 784}, true, screen, {958, 294, 960, 784}},
+      {"below a panel's edge", {720, 40, 480, 360}, {960, 900}, true, panelled, {480, 70, 960, 900}},
+      {"on a second screen", {2000, 700, 480, 392}, {960, 784}, true, right, {1922, 238, 960, 784}},
+      {"a frame too large keeps its title bar on the screen",
+       {0, 0, 480, 392},
+       {1440, 1350},
+       true,
+       screen,
+       {2, 30, 1440, 1350}},
+      {"an unknown screen leaves it where it is", {100, 100, 480, 360}, {480, 450}, false, {}, {100, 100, 480, 450}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(forms::PlaceResizedWindow(c.client, c.size, c.zoom, frame, c.usable), c.expected) << c.what;
+  }
+}
+
+TEST(DisplayMode, TheDesktopsFontDensityThenTheDisplaysThenTheScreensSize) {
+  struct Case {
+    std::optional<float> desktop;
+    float reported;
+    forms::PixelSize screen;
+    float dpi;
+  } const cases[] = {
+      {192.0f, 96.0f, {1920, 1080}, 192.0f},  // the desktop's scaling wins over a server's fixed 96
+      {std::nullopt, 144.0f, {1920, 1080}, 144.0f}, {std::nullopt, 0.0f, {3840, 2160}, 192.0f},
+      {std::nullopt, -1.0f, {1920, 1080}, 96.0f},   {0.0f, 0.0f, {2560, 1600}, 96.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(forms::ChooseDensity(c.desktop, c.reported, c.screen).Dpi, c.dpi)
+        << c.desktop.value_or(-1) << ", " << c.reported << ", " << c.screen.Height;
   }
 }
 
@@ -357,6 +414,73 @@ TEST_F(DisplayHost, AGameControllersButtonsAreTheKeysAndItMayComeAndGo) {
     pad.Unplug();
     loop.DoEvents();
   }
+}
+
+// How many times the calling thread has gone to sleep so far.
+long VoluntarySwitches() {
+  std::ifstream status("/proc/thread-self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  }
+  return -1;
+}
+
+// On a real X display a plugged-in controller lets the window's thread sleep between its readings (SDL
+// by itself would wake a thousand times a second to read it), and a press while it sleeps still comes at
+// once.
+TEST(IdleHost, APluggedInControllerLetsTheWindowSleepAndIsStillHeard) {
+  if (const std::string missing = testing_support::MissingProgram({"Xvfb"}); !missing.empty()) {
+    GTEST_SKIP() << missing << " is not installed";
+  }
+  testing_support::VirtualDisplay xvfb = testing_support::StartXvfb();
+  ASSERT_FALSE(xvfb.name.empty());
+  const testkit::ScopedEnv display("DISPLAY", xvfb.name), driver("SDL_VIDEODRIVER", "x11");
+  // A window without a window manager never has the focus, and controllers speak only to a focused one.
+  const testkit::ScopedEnv background("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+  platform::SdlSession sdl;
+  platform::SystemClock clock;
+  forms::EventLoop loop(clock);
+  forms::Form form{"Idle"};
+  form.Height = (120 + forms::Form::FramePixels) * forms::TwipsPerPixel;
+  forms::CommandButton button{"Button"};
+  Place(button, 10, 10, 100, 30);
+  form.Add(button);
+  form.AccessKeys[forms::CharacterKey('1')] = &button;
+  forms::Timer end{"End"};
+  loop.AddTimer(end);
+  forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), "1"});
+  VirtualController pad;
+  ASSERT_TRUE(pad.Plugged()) << SDL_GetError();
+
+  // An idle second, then a press half a second into a sleep that nothing else would end for five.
+  long idleWakes = -1;
+  std::int64_t pressedAt = 0, heardAt = 0;
+  std::thread presser;
+  const long before = VoluntarySwitches();
+  end.Tick = [&] {
+    if (idleWakes >= 0) {
+      loop.Quit();
+      return;
+    }
+    idleWakes = VoluntarySwitches() - before;
+    end.SetInterval(5000);
+    presser = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      pressedAt = clock.NowMs();
+      pad.Set(SDL_CONTROLLER_BUTTON_A, true);
+    });
+  };
+  button.Click = [&] {
+    heardAt = clock.NowMs();
+    loop.Quit();
+  };
+  end.SetInterval(1000);
+  end.SetEnabled(true);
+  host.Run();
+  if (presser.joinable()) presser.join();
+  EXPECT_LT(idleWakes, 200) << "times the window's thread woke in an idle second";
+  ASSERT_NE(heardAt, 0) << "the press was not heard before the five seconds were up";
+  EXPECT_LT(heardAt - pressedAt, 500) << "ms from the press to its click";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,26 +15,16 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_process.h"
+#include "support/x_window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace testing_support;
 namespace fs = std::filesystem;
-
-// The Xlib calls the test makes, defined at the end of the file: Xlib's macros clash with the test
-// framework's headers.
-struct XLink;
-// A connection to the display, closed when the last holder lets go.
-std::shared_ptr<XLink> Connect(const std::string& display);
-// The game's window once it is shown, or 0.
-unsigned long GameWindow(XLink* x);
-// The window's client size as "480x392", or "" when it is gone.
-std::string SizeOf(XLink* x, unsigned long window);
-// What a window manager sends when the user clicks the close box.
-bool AskToClose(XLink* x, unsigned long window);
 
 class Exits : public ::testing::Test {
  protected:
@@ -56,7 +48,7 @@ class Exits : public ::testing::Test {
     x_.reset();
     xvfb_ = StartXvfb();
     ASSERT_FALSE(xvfb_.name.empty()) << "Xvfb did not start";
-    x_ = Connect(xvfb_.name);
+    x_ = ConnectX(xvfb_.name);
     ASSERT_NE(x_, nullptr);
   }
 
@@ -213,88 +205,70 @@ TEST_F(Exits, NoDisplayIsAnError) {
   }
 }
 
-// Twenty close requests at random moments of fights, each answered within a second by the title menu.
+// Many copies on one display, closed together as a desktop's logout closes them, all end with status 0
+// and leave TEMP as it was: no copy may be ended by an X error about a window that is going away.
+TEST_F(Exits, ManyCopiesClosedTogetherAllEndCleanly) {
+  constexpr int Copies = 12, Rounds = 3;
+  StartDisplay();
+  for (int round = 0; round < Rounds; ++round) {
+    std::vector<Child> games;
+    for (int i = 0; i < Copies; ++i) games.push_back(StartGame(xvfb_.name));
+    std::vector<unsigned long> windows;
+    ASSERT_TRUE(Eventually(
+        [&] {
+          windows = GameWindows(x_.get());
+          return windows.size() == Copies && std::all_of(windows.begin(), windows.end(), [&](unsigned long w) {
+                   return SizeOf(x_.get(), w) == kTitle;
+                 });
+        },
+        60s, 20ms))
+        << "round " << round << ": " << windows.size() << " title menus";
+    for (unsigned long w : windows) AskToClose(x_.get(), w);
+    for (int i = 0; i < Copies; ++i) {
+      const std::optional<int> ended = games[i].WaitFor(20s);
+      ASSERT_TRUE(ended.has_value()) << "round " << round << ", copy " << i << " did not end";
+      EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0)
+          << "round " << round << ", copy " << i << " ended with wait status " << *ended;
+    }
+    EXPECT_TRUE(fs::is_empty(temp_)) << "round " << round << ": files were left in TEMP";
+  }
+}
+
+// Close requests at random moments of fights being played: moves clicked, Morvane's turns, the message
+// pauses, the decision and the end screens. Each is answered within a second by the title menu, and a
+// last one on the title ends the program. BRIMMOCK_CLOSE_REQUESTS sets how many (30 unless set): a run
+// of 300 or more shows a loss of one in a hundred.
 TEST_F(Exits, EveryCloseRequestDuringAFightIsAnswered) {
+  const char* asked = std::getenv("BRIMMOCK_CLOSE_REQUESTS");
+  const int requests = asked ? std::max(1, std::atoi(asked)) : 30;
   StartDisplay();
   Child game = StartGame(xvfb_.name);
   const unsigned long window = WaitForWindow(game);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(WaitForSize(window, kTitle));
-  for (int request = 0; request < 20; ++request) {
+  // The six moves' places on the play screen.
+  const int moves[6][2] = {{272, 400}, {334, 400}, {414, 400}, {282, 424}, {351, 424}, {423, 424}};
+  for (int request = 0; request < requests; ++request) {
     ASSERT_TRUE(StartAFight(window)) << "request " << request << ": no fight";
-    std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 2500));
-    ASSERT_TRUE(AskToClose(x_.get(), window));
-    ASSERT_TRUE(WaitForSize(window, kTitle, 1s)) << "request " << request << " was not answered within a second";
+    std::atomic<bool> playing = true;
+    std::thread player([&, seed = random_()] {
+      std::mt19937 pick(seed);
+      while (playing) {
+        const auto* move = moves[pick() % 6];
+        Click(window, move[0], move[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + pick() % 300));
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 + random_() % 5800));
+    const bool sent = AskToClose(x_.get(), window);
+    const bool answered = sent && WaitForSize(window, kTitle, 1s);
+    playing = false;
+    player.join();
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(answered) << "request " << request << " of " << requests << " was not answered within a second";
   }
   ASSERT_TRUE(AskToClose(x_.get(), window));
-  ExpectEnded(game, 0, "after twenty requests");
-}
-
-}  // namespace
-
-// Xlib comes last: its macros (None, True, Status...) would break the test framework's headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-namespace {
-
-struct XLink {
-  explicit XLink(Display* d) : display(d) {}
-  XLink(const XLink&) = delete;
-  XLink& operator=(const XLink&) = delete;
-  ~XLink() { XCloseDisplay(display); }
-  Display* display;
-};
-
-std::shared_ptr<XLink> Connect(const std::string& display) {
-  Display* d = XOpenDisplay(display.c_str());
-  return d ? std::make_shared<XLink>(d) : nullptr;
-}
-
-unsigned long GameWindow(XLink* x) {
-  Window root = DefaultRootWindow(x->display), parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  unsigned long found = 0;
-  if (!XQueryTree(x->display, root, &root, &parent, &children, &count)) return 0;
-  for (unsigned int i = 0; i < count && found == 0; ++i) {
-    char* name = nullptr;
-    XWindowAttributes attributes{};
-    if (XFetchName(x->display, children[i], &name) && name) {
-      if (std::string(name).rfind("Brimmock", 0) == 0 && XGetWindowAttributes(x->display, children[i], &attributes) &&
-          attributes.map_state == IsViewable) {
-        found = children[i];
-      }
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-std::string SizeOf(XLink* x, unsigned long window) {
-  // The window may be gone already: its error is no news.
-  const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  XWindowAttributes attributes{};
-  const bool known = XGetWindowAttributes(x->display, window, &attributes) != 0;
-  XSync(x->display, False);
-  XSetErrorHandler(previous);
-  if (!known || attributes.map_state != IsViewable) return "";
-  return std::to_string(attributes.width) + "x" + std::to_string(attributes.height);
-}
-
-bool AskToClose(XLink* x, unsigned long window) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(x->display, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x->display, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  const bool sent = XSendEvent(x->display, window, False, NoEventMask, &e) != 0;
-  XSync(x->display, False);
-  XSetErrorHandler(previous);
-  return sent;
+  ExpectEnded(game, 0, "after the requests during fights");
 }
 
 }  // namespace

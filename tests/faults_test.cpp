@@ -3,6 +3,7 @@
 // full disk or a file-size limit, no xdg-open.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,11 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 
+#include "platform/diagnostic_log.h"
 #include "platform/fluid_sequencer.h"
+#include "platform/posix_shell_opener.h"
 #include "platform/sdl_audio.h"
-#include "platform/sdl_shell_opener.h"
 #include "support/child_process.h"
 #include "support/game_harness.h"
 #include "support/media_helpers.h"
@@ -164,14 +167,35 @@ TEST(Faults, NoWritableFolderAtAllTheGamePlaysOn) {
   EXPECT_TRUE(g.loop.Quitting());
 }
 
-TEST(Faults, NoXdgOpenTheLinksDoNothing) {
-  ScratchDir emptyPath;
-  ScopedEnv path("PATH", emptyPath.Path());
-  platform::SdlShellOpener opener;
-  opener.Open("http://brimmock.example/");
-  opener.Open("mailto:mail@brimmock.example");
-  opener.Open("/tmp/brimmock.txt");
-  SUCCEED() << "no crash and no wait without a desktop opener";
+// Without xdg-open, or with one that finds no program for the target, nothing opens and the window
+// shows nothing, but the diagnostic log says why.
+TEST(Faults, NoDesktopOpenerTheLinksDoNothingAndTheLogSaysWhy) {
+  ScratchDir bin;
+  media_test::WriteFile(bin / "xdg-open", media_test::Bytes("#!/bin/sh\nexit 3\n"));
+  ::chmod((bin / "xdg-open").c_str(), 0755);
+  std::mutex lock;
+  std::vector<std::string> said;
+  platform::DiagnosticLog::Enable(true);
+  platform::DiagnosticLog::RedirectTo([&](std::string_view line) {
+    const std::lock_guard hold(lock);
+    said.emplace_back(line);
+  });
+  const auto saidSoFar = [&] {
+    const std::lock_guard hold(lock);
+    return said;
+  };
+  for (const bool installed : {false, true}) {
+    ScopedEnv path("PATH", installed ? bin.Path() : ScratchDir().Path());
+    platform::XdgShellOpener opener;
+    EXPECT_EQ(opener.Open("/tmp/brimmock.txt"), installed ? 0 : 1);
+    ASSERT_TRUE(testing_support::Eventually([&] { return saidSoFar().size() == (installed ? 2u : 1u); }));
+    EXPECT_NE(saidSoFar().back().find(installed ? "xdg-open could not open file:///tmp/brimmock.txt (its status 3)"
+                                                : "file:///tmp/brimmock.txt not opened, xdg-open cannot be started"),
+              std::string::npos)
+        << saidSoFar().back();
+  }
+  platform::DiagnosticLog::RedirectTo(nullptr);
+  platform::DiagnosticLog::Enable(false);
 }
 
 TEST(Faults, FilesInTheWayThatThisRunDidNotWriteAreNeitherPlayedNorOpened) {

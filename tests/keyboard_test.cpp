@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/main_window.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -48,11 +49,11 @@ struct KeyboardGame : ::testing::Test {
 
 TEST_F(KeyboardGame, TabWalksTheTitleMenuTopToBottomSkippingTheGreyedButton) {
   EXPECT_EQ(h.form.ActiveControl, &h.form.StartNewGame) << "the first button has the focus at start";
-  EXPECT_FALSE(h.form.FocusRectShown) << "the rectangle waits for the keyboard";
-  EXPECT_EQ(FocusWalk(7, false), (std::vector<std::string>{"Command2", "Command4", "MusicEnabled", "SoundEnabled",
-                                                           "FastMessage", "Command1", "Command2"}));
-  EXPECT_TRUE(h.form.FocusRectShown);
-  EXPECT_EQ(FocusWalk(3, true), (std::vector<std::string>{"Command1", "FastMessage", "SoundEnabled"}));
+  EXPECT_TRUE(h.form.FocusRectShown) << "and shows it, so the first Tab moves on from what the window shows";
+  EXPECT_EQ(FocusWalk(9, false), (std::vector<std::string>{"Command2", "Command4", "MusicEnabled", "SoundEnabled",
+                                                           "FastMessage", "Label4", "Label6", "Command1", "Command2"}))
+      << "the buttons, the settings, then the two links";
+  EXPECT_EQ(FocusWalk(4, true), (std::vector<std::string>{"Command1", "Label6", "Label4", "FastMessage"}));
 
   h.form.ContinueGame.Enabled = true;
   h.form.ActiveControl = &h.form.StartNewGame;
@@ -76,6 +77,15 @@ TEST_F(KeyboardGame, SpaceAndEnterPressTheFocusedWidgetWithAClicksSoundAndEffect
   h.form.ActiveControl = &h.form.InstructionsButton;
   EXPECT_TRUE(Press(Key::Enter));
   ASSERT_EQ(h.shellOpener.targets.size(), 1u) << "the document opened";
+
+  // A focused link opens as a click on it does, with Space or Enter.
+  h.form.ActiveControl = &h.form.HomePageLink;
+  EXPECT_TRUE(Press(Key::Space));
+  h.form.ActiveControl = &h.form.EmailLink;
+  EXPECT_TRUE(Press(Key::Enter));
+  ASSERT_EQ(h.shellOpener.targets.size(), 3u);
+  EXPECT_EQ(h.shellOpener.targets[1], shell::HomePageAddress());
+  EXPECT_EQ(h.shellOpener.targets[2], "mailto:" + shell::ContactEmail());
 
   // A disabled button cannot be pressed with the keyboard any more than with the mouse.
   h.form.ActiveControl = &h.form.ContinueGame;

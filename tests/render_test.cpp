@@ -213,6 +213,8 @@ TEST_F(DesignedWindow, TheLoadingBannerIsTwoLinesWithItsShadowBehind) {
 }
 
 TEST_F(DesignedWindow, APushedButtonSinksItsEdgesAndItsCaptionByOnePixel) {
+  // The focus rectangle stays where it is; only the face moves.
+  f.FocusRectShown = false;
   for (int s : {1, 2}) {
     f.PushedControl = nullptr;
     const forms::ImageData idle = Draw(s);
@@ -256,9 +258,11 @@ TEST_F(DesignedWindow, APushedButtonSinksItsEdgesAndItsCaptionByOnePixel) {
   EXPECT_EQ(greyedPushed.Pixels, greyed.Pixels);
 }
 
-TEST_F(DesignedWindow, TheFocusRectangleDotsTheFocusedWidgetOnceTheKeyboardIsUsed) {
+TEST_F(DesignedWindow, TheFocusRectangleDotsTheFocusedWidget) {
   f.ActiveControl = &f.InstructionsButton;
+  f.FocusRectShown = false;
   const forms::ImageData hidden = Draw();
+  const forms::ImageData hidden2x = Draw(2);
   f.FocusRectShown = true;
   const forms::ImageData shown = Draw();
   const forms::CommandButton& b = f.InstructionsButton;
@@ -270,6 +274,14 @@ TEST_F(DesignedWindow, TheFocusRectangleDotsTheFocusedWidgetOnceTheKeyboardIsUse
   int changed = 0;
   for (std::size_t i = 0; i < shown.Pixels.size(); ++i) changed += shown.Pixels[i] != hidden.Pixels[i];
   EXPECT_EQ(changed, (b.Width - 6 + b.Height - 6 - 2)) << "half of the rectangle's outline, nothing else";
+  // A larger window dots the outline with its own pixels, as fine as at the design's size.
+  const forms::ImageData shown2x = Draw(2);
+  int changed2x = 0;
+  for (std::size_t i = 0; i < shown2x.Pixels.size(); ++i) changed2x += shown2x.Pixels[i] != hidden2x.Pixels[i];
+  EXPECT_EQ(changed2x, 2 * (b.Width - 6) + 2 * (b.Height - 6) - 2);
+
+  f.ActiveControl = &f.HomePageLink;
+  EXPECT_NE(Draw().Pixels, hidden.Pixels) << "a link shows it around itself";
 
   f.ActiveControl = &f.FastMessage;
   const forms::ImageData onBox = Draw();

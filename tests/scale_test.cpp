@@ -34,6 +34,8 @@ struct ScaledHost : ::testing::TestWithParam<int> {
   std::vector<std::string> clicks;
 
   ScaledHost() {
+    // Small enough to fit the dummy display's 1024 by 768 screen three times over.
+    form.Width = 300 * forms::TwipsPerPixel;
     form.Height = (120 + forms::Form::FramePixels) * forms::TwipsPerPixel;
     form.BackColor = forms::Color{10, 200, 30};
     Place(button, 10, 10, 100, 30);
@@ -81,7 +83,7 @@ TEST_P(ScaledHost, DrawsTheFormAtTheScaleAndMapsClicksBack) {
   ASSERT_NE(window, nullptr);
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
-  EXPECT_EQ(w, 480 * s);
+  EXPECT_EQ(w, 300 * s);
   EXPECT_EQ(h, 120 * s);
   EXPECT_EQ(PixelsOffRendering(host), 0);
 
@@ -127,9 +129,10 @@ TEST(WindowScale, TheSettingWinsElseTheDisplaysDensityWithinTheScreen) {
       {nullptr, 288, {1920, 1080}, 2},  // a 3x window would not fit
       {nullptr, 288, {1366, 768}, 1},   // nor a 2x one
       {nullptr, 288, {0, 0}, 3},        // the screen's size is unknown
-      {"1", 288, {3840, 2160}, 1},     {"2", 96, {1920, 1080}, 2},      {"3", 96, {800, 600}, 3},
-      {"", 192, {3840, 2160}, 2},      {"4", 96, {3840, 2160}, 1},      {"0", 192, {3840, 2160}, 2},
-      {"2x", 96, {3840, 2160}, 1},     {" 2", 96, {3840, 2160}, 1},
+      {"1", 288, {3840, 2160}, 1},     {"2", 96, {1920, 1080}, 2},      {"3", 96, {0, 0}, 3},
+      {"3", 96, {1920, 1080}, 2},  // the setting too stops at what fits
+      {"2", 96, {800, 600}, 1},        {"", 192, {3840, 2160}, 2},      {"4", 96, {3840, 2160}, 1},
+      {"0", 192, {3840, 2160}, 2},     {"2x", 96, {3840, 2160}, 1},     {" 2", 96, {3840, 2160}, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(forms::ChooseWindowScale(c.setting, c.dpi, design, c.screen), c.expected)
@@ -138,35 +141,58 @@ TEST(WindowScale, TheSettingWinsElseTheDisplaysDensityWithinTheScreen) {
   }
 }
 
-TEST(WindowScale, CursorsGrowBlockByBlockWithTheirHotSpot) {
-  // A drawing with every kind of pixel, none of its rows alike, and the hot spot away from the corner.
+// Each pixel of a scaled cursor as the drawing's character for its kind.
+std::vector<std::string> Rows(const forms::ScaledCursor& c) {
+  std::vector<std::string> rows(c.Size, std::string(c.Size, ' '));
+  const int rowBytes = c.Size / 8;
+  for (int y = 0; y < c.Size; ++y) {
+    for (int x = 0; x < c.Size; ++x) {
+      const std::size_t byte = static_cast<std::size_t>(y) * rowBytes + x / 8;
+      const int data = (c.Data[byte] >> (7 - x % 8)) & 1, mask = (c.Mask[byte] >> (7 - x % 8)) & 1;
+      rows[y][x] = ".o~#"[data << 1 | mask];
+    }
+  }
+  return rows;
+}
+
+TEST(WindowScale, CursorsGrowSmoothlyWithTheirHotSpot) {
+  // A black triangle whose slanted side is a staircase of whole pixels, a white square beside it, and
+  // the hot spot away from the corner.
   std::string drawing;
-  const char kinds[] = {'.', '#', 'o', '~'};
+  std::vector<std::string> source;
   for (int row = 0; row < 32; ++row) {
-    for (int col = 0; col < 32; ++col) drawing += kinds[(row * 7 + col * 3 + row * col) % 4];
-    drawing += "\n";
+    std::string line(32, '.');
+    for (int col = 0; col <= row && col < 16; ++col) line[col] = '#';
+    if (row >= 20 && row < 28) line.replace(20, 8, 8, 'o');
+    source.push_back(line);
+    drawing += line + "\n";
   }
   drawing += "hotspot 5 9\n";
   const auto image = forms::ParseCursor(drawing);
   ASSERT_TRUE(image);
-  const auto bit = [](const auto& bits, int rowBytes, int x, int y) {
-    return (bits[static_cast<std::size_t>(y) * rowBytes + x / 8] >> (7 - x % 8)) & 1;
-  };
   for (int s : {1, 2, 3}) {
     const forms::ScaledCursor big = forms::ScaleCursor(*image, s);
     ASSERT_EQ(big.Size, 32 * s);
-    ASSERT_EQ(big.Data.size(), static_cast<std::size_t>(4 * s * 32 * s));
     ASSERT_EQ(big.Mask.size(), big.Data.size());
     EXPECT_EQ(big.HotX, 5 * s);
     EXPECT_EQ(big.HotY, 9 * s);
-    int misses = 0;
-    for (int y = 0; y < big.Size; ++y) {
-      for (int x = 0; x < big.Size; ++x) {
-        misses += bit(big.Data, 4 * s, x, y) != bit(image->Data, 4, x / s, y / s);
-        misses += bit(big.Mask, 4 * s, x, y) != bit(image->Mask, 4, x / s, y / s);
-      }
+    const std::vector<std::string> rows = Rows(big);
+    if (s == 1) {
+      EXPECT_EQ(rows, source) << "the design's size is the drawing itself";
+      continue;
     }
-    EXPECT_EQ(misses, 0) << "at " << s << "x";
+    // The slanted side's steps have their inner corners filled, where a plain enlargement would show
+    // a staircase of whole blocks: the white-and-black corner pixel of each step turns black.
+    for (int step = 0; step < 15; ++step) {
+      EXPECT_EQ(rows[(step + 1) * s - 1][(step + 1) * s], '#') << "step " << step << " at " << s << "x";
+      EXPECT_EQ(rows[step * s][(step + 1) * s + s - 1], '.') << "step " << step << " at " << s << "x";
+    }
+    // The square's straight sides stay straight and its kind of pixel is kept (its corners are rounded).
+    for (int y = 21 * s; y < 27 * s; ++y) {
+      EXPECT_EQ(rows[y].substr(20 * s, 8 * s), std::string(8 * s, 'o')) << "row " << y << " at " << s << "x";
+      EXPECT_EQ(rows[y][20 * s - 1], '.');
+      EXPECT_EQ(rows[y][28 * s], '.');
+    }
   }
 }
 

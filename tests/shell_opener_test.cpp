@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/sdl_shell_opener.h"
+#include "platform/posix_shell_opener.h"
 #include "support/media_helpers.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST(ShellUrl, AddressesPassAsTheyAreAndFilePathsBecomeEscapedFileUrls) {
   for (const Case& c : cases) EXPECT_EQ(platform::ShellUrl(c.target), c.url) << c.target;
 }
 
-TEST(SdlShellOpener, HandsTheUrlToTheDesktopOpenerAsOneArgument) {
+TEST(XdgShellOpener, HandsTheUrlToTheDesktopOpenerAsOneArgument) {
   const testkit::ScratchDir scratch;
   const std::string record = scratch / "arguments";
   const std::string script =
@@ -38,7 +38,7 @@ TEST(SdlShellOpener, HandsTheUrlToTheDesktopOpenerAsOneArgument) {
   const char* path = std::getenv("PATH");
   const testkit::ScopedEnv fakeFirst("PATH", scratch.Path() + ":" + (path ? path : "/usr/bin:/bin"));
 
-  platform::SdlShellOpener opener;
+  platform::XdgShellOpener opener;
   opener.Open("/tmp/dir with blanks/brimmock.txt");
   for (int waited = 0; waited < 5000 && !std::filesystem::exists(record); waited += 10) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

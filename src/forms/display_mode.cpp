@@ -25,6 +25,32 @@ int LargestFittingScale(PixelSize outerDesign, PixelSize usableScreen) {
   return scale;
 }
 
+ScreenRect PlaceResizedWindow(ScreenRect client, PixelSize newSize, bool keepCentre, FrameInsets frame,
+                              ScreenRect usable) {
+  ScreenRect placed{client.X, client.Y, newSize.Width, newSize.Height};
+  if (keepCentre) {
+    placed.X += (client.Width - newSize.Width) / 2;
+    placed.Y += (client.Height - newSize.Height) / 2;
+  }
+  if (usable.Width <= 0 || usable.Height <= 0) return placed;
+  // The frame's far edge is pulled back first, so that a frame too large for the area ends up with its
+  // near edge, the title bar's side, on the area.
+  const auto fit = [](int at, int size, int before, int after, int areaStart, int areaSize) {
+    at = std::min(at, areaStart + areaSize - after - size);
+    return std::max(at, areaStart + before);
+  };
+  placed.X = fit(placed.X, newSize.Width, frame.Left, frame.Right, usable.X, usable.Width);
+  placed.Y = fit(placed.Y, newSize.Height, frame.Top, frame.Bottom, usable.Y, usable.Height);
+  return placed;
+}
+
+Density ChooseDensity(std::optional<float> desktopFontDpi, float reportedDpi, PixelSize screen) {
+  if (desktopFontDpi && *desktopFontDpi > 0) return Density{*desktopFontDpi, "the desktop's Xft.dpi"};
+  if (reportedDpi > 0) return Density{reportedDpi, "the display"};
+  constexpr int DenseLines = 2160;
+  return Density{screen.Height >= DenseLines ? 192.0f : 96.0f, "the screen's size in pixels"};
+}
+
 int ZoomedScale(int current, int step, int largestFitting) {
   return std::clamp(current + step, 1, std::max(current, largestFitting));
 }

@@ -12,6 +12,7 @@ Gamepads::Gamepads() {
   // page goes without controllers.
   started_ = false;
 #else
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 #endif
 }
@@ -19,6 +20,18 @@ Gamepads::Gamepads() {
 Gamepads::~Gamepads() {
   open_.clear();
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void Gamepads::Update() {
+  if (started_) SDL_GameControllerUpdate();
+}
+
+std::optional<int> Gamepads::PollIntervalMs() const {
+  // Fifty readings a second are far below what a press takes; three seconds is SDL's own wait for a
+  // new device when none is open.
+  constexpr int WhileOpen = 20, WhileNone = 3000;
+  if (!started_) return std::nullopt;
+  return open_.empty() ? WhileNone : WhileOpen;
 }
 
 std::optional<GamepadKey> Gamepads::Handle(const SDL_Event& e) {

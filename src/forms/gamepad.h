@@ -31,6 +31,15 @@ class Gamepads {
   // Escape, and the pad's down or right moves the focus on as Tab does, up or left back as Shift+Tab.
   std::optional<GamepadKey> Handle(const SDL_Event& e);
 
+  // Reads the controllers' state and their comings and goings into SDL's event queue. SDL would otherwise
+  // read them by itself, and while one is plugged in it then waits for events by waking every
+  // millisecond; the host instead calls this after each wait of at most PollIntervalMs.
+  void Update();
+  // How long the host may sleep before the controllers are read again: briefly while one is open, so a
+  // press is felt at once; seldom while none is, only to notice one being plugged in. Nothing when there
+  // is no controller support.
+  std::optional<int> PollIntervalMs() const;
+
  private:
   bool started_ = false;
   std::map<int, platform::GameControllerPtr> open_;  // by joystick instance

@@ -8,7 +8,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -24,7 +26,10 @@ using platform::SurfacePtr;
 constexpr std::size_t TextCacheLimit = 512;
 
 // The checked box's tick, 7 by 7 pixels, drawn 3 pixels inside the 13 by 13 box.
-constexpr const char* TickRows[7] = {"......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#...."};
+// The check mark: a stroke three pixels high in each of its seven columns, whose top falls two rows
+// and climbs four, as the desktop draws it; a larger window draws the same stroke at its own pixels.
+constexpr int TickTops[7] = {2, 3, 4, 3, 2, 1, 0};
+constexpr int TickStroke = 3;
 constexpr int CheckSize = 13;
 // Where a check box's caption starts, right of its box.
 constexpr int CheckCaptionLeft = 17;
@@ -121,7 +126,12 @@ struct Renderer::Impl {
 
   void Fill(int x, int y, int w, int h, Color color) {
     if (w <= 0 || h <= 0) return;
-    const SDL_Rect r = Intersect(OnTarget(x, y, w, h), clip);
+    FillOnTarget(OnTarget(x, y, w, h), color);
+  }
+
+  // Fills a rectangle given in the target's own pixels.
+  void FillOnTarget(const SDL_Rect& area, Color color) {
+    const SDL_Rect r = Intersect(area, clip);
     if (r.w > 0 && r.h > 0) SDL_FillRect(target, &r, Map(color));
   }
 
@@ -194,17 +204,33 @@ struct Renderer::Impl {
     Fill(x + w - 2, y + 1, 1, h - 2, innerBottomRight);
   }
 
-  // The keyboard's dotted focus rectangle: every other design pixel of the outline turned to its
-  // opposite colour, so it shows on any background.
+  // The check mark with its top-left corner here: each column of the target's own pixels gets the
+  // stroke's height at that point of the line through the columns' tops, so it stays one smooth stroke
+  // at every size and is exactly the desktop's seven columns at the design's.
+  void CheckMark(int x, int y, Color color) {
+    const int columns = static_cast<int>(std::size(TickTops));
+    const SDL_Rect area = OnTarget(x, y, columns, TickStroke + TickTops[2]);
+    for (int tx = 0; tx < area.w; ++tx) {
+      // Where this column's middle falls along the design's columns.
+      const double along = std::clamp((tx + 0.5) / s - 0.5, 0.0, columns - 1.0);
+      const int left = std::min(static_cast<int>(along), columns - 2);
+      const double top = TickTops[left] + (TickTops[left + 1] - TickTops[left]) * (along - left);
+      const int from = static_cast<int>(std::lround(top * s));
+      FillOnTarget(SDL_Rect{area.x + tx, area.y + from, 1, TickStroke * s}, color);
+    }
+  }
+
+  // The keyboard's dotted focus rectangle: every other pixel of the outline turned to its opposite
+  // colour, so it shows on any background. The dots are the target's own pixels, fine at every size.
   void FocusRect(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || target->format->BytesPerPixel != 4) return;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const SDL_Rect outline = OnTarget(x, y, w, h);
+    x = outline.x, y = outline.y, w = outline.w, h = outline.h;
     const auto invert = [this](int px, int py) {
-      const SDL_Rect block = Intersect(OnTarget(px, py, 1, 1), clip);
-      for (int ty = block.y; ty < block.y + block.h; ++ty) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + ty * target->pitch);
-        for (int tx = block.x; tx < block.x + block.w; ++tx) row[tx] ^= 0x00FFFFFFu;
-      }
+      const SDL_Rect dot = Intersect(SDL_Rect{px, py, 1, 1}, clip);
+      if (dot.w <= 0 || dot.h <= 0) return;
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + py * target->pitch)[px] ^= 0x00FFFFFFu;
     };
     // Walking once around the outline keeps the dots evenly spaced round the corners.
     int step = 0;
@@ -338,6 +364,8 @@ struct Renderer::Impl {
       Text(line, label.Font, label.ForeColor, label.Enabled, left, oy + lineTop * s, within);
       lineTop += lineHeight;
     }
+    // A label in the tab order (a link) shows the focus around its whole area.
+    if (ShowsFocus(label)) FocusRect(x, y, label.ActualWidth(), label.ActualHeight());
   }
 
   void DrawButton(const CommandButton& button, int x, int y) {
@@ -375,14 +403,7 @@ struct Renderer::Impl {
     const bool pushed = form->PushedControl == &box && box.Enabled;
     Fill(bx + 2, by + 2, CheckSize - 4, CheckSize - 4,
          box.Enabled && !pushed ? SystemColors::Window : SystemColors::ButtonFace);
-    if (box.Value != 0) {
-      const Color tick = box.Enabled ? SystemColors::WindowText : SystemColors::GrayText;
-      for (int row = 0; row < 7; ++row) {
-        for (int col = 0; col < 7; ++col) {
-          if (TickRows[row][col] == '#') Fill(bx + 3 + col, by + 3 + row, 1, 1, tick);
-        }
-      }
-    }
+    if (box.Value != 0) CheckMark(bx + 3, by + 3, box.Enabled ? SystemColors::WindowText : SystemColors::GrayText);
 
     const int lineHeight = fonts.LineHeight(box.Font);
     const int top = (h - lineHeight) / 2;

@@ -17,6 +17,8 @@
 #include "forms/gamepad.h"
 #include "forms/keyboard.h"
 #include "forms/renderer.h"
+#include "platform/desktop_dpi.h"
+#include "platform/diagnostic_log.h"
 #include "platform/event_wait.h"
 #include "platform/sdl_handles.h"
 
@@ -72,19 +74,28 @@ int ClientHeightOf(const Form& form) { return std::max(1, form.ClientHeight()); 
 
 // The scale for a window on the first display, where it is first centred.
 int ScaleForFirstDisplay(const Form& form, const std::string& setting) {
-  float dpi = 0;
-  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0) dpi = 0;
-  SDL_Rect usable{};
+  float reported = 0;
+  if (SDL_GetDisplayDPI(0, &reported, nullptr, nullptr) != 0) reported = 0;
+  SDL_Rect screen{}, usable{};
+  if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
-  return ChooseWindowScale(setting.c_str(), dpi, {form.ClientWidth(), ClientHeightOf(form) + Form::FramePixels},
-                           {usable.w, usable.h});
+  const Density density = ChooseDensity(platform::DesktopFontDpi(), reported, {screen.w, screen.h});
+  const int scale =
+      ChooseWindowScale(setting.c_str(), density.Dpi, {form.ClientWidth(), ClientHeightOf(form) + Form::FramePixels},
+                        {usable.w, usable.h});
+  platform::Diagnose("window: ", static_cast<int>(std::lround(density.Dpi)), " dots per inch from ", density.Source,
+                     ", a usable screen of ", usable.w, "x", usable.h, ": the window opens at ", scale, "x");
+  if ((setting == "2" || setting == "3") && setting[0] - '0' > scale) {
+    platform::Diagnose("window: BRIMMOCK_SCALE=", setting, " would not fit the screen; ", scale, "x instead");
+  }
+  return scale;
 }
 
 }  // namespace
 
 int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, PixelSize usableScreen) {
   if (setting && (std::strcmp(setting, "1") == 0 || std::strcmp(setting, "2") == 0 || std::strcmp(setting, "3") == 0)) {
-    return setting[0] - '0';
+    return std::min(setting[0] - '0', LargestFittingScale(outerDesign, usableScreen));
   }
   // Up to half again the ordinary 96 dots per inch the design is drawn for, it stays at its own size.
   if (!(dpi > 144.0f)) return 1;
@@ -92,20 +103,82 @@ int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, Pix
   return std::min(asked, LargestFittingScale(outerDesign, usableScreen));
 }
 
+namespace {
+
+// A cursor pixel's kind: its data bit and its mask bit, as one number from 0 to 3.
+using CursorPixels = std::vector<std::uint8_t>;
+
+CursorPixels Unpack(const CursorImage& image) {
+  CursorPixels pixels(32 * 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const int byte = y * 4 + x / 8, bit = 7 - x % 8;
+      pixels[y * 32 + x] =
+          static_cast<std::uint8_t>(((image.Data[byte] >> bit) & 1) << 1 | ((image.Mask[byte] >> bit) & 1));
+    }
+  }
+  return pixels;
+}
+
+// Enlarges a drawing of distinct kinds of pixels the way pixel art is enlarged (Scale2x and Scale3x):
+// each pixel becomes a block of its own kind, except where two of its neighbours that meet at a corner of
+// the block agree, and differ from the others, which continues their edge through that corner. Straight
+// edges stay straight and a staircase becomes a diagonal, with no kind of pixel that was not there.
+CursorPixels Enlarge(const CursorPixels& from, int size, int scale) {
+  if (scale < 2) return from;
+  const int out = size * scale;
+  CursorPixels to(static_cast<std::size_t>(out) * out);
+  // Neighbours beyond the edge are the pixel itself.
+  const auto at = [&](int x, int y) { return from[std::clamp(y, 0, size - 1) * size + std::clamp(x, 0, size - 1)]; };
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const std::uint8_t a = at(x - 1, y - 1), b = at(x, y - 1), c = at(x + 1, y - 1);
+      const std::uint8_t d = at(x - 1, y), e = at(x, y), f = at(x + 1, y);
+      const std::uint8_t g = at(x - 1, y + 1), h = at(x, y + 1), i = at(x + 1, y + 1);
+      std::uint8_t block[9];
+      if (scale == 2) {
+        block[0] = d == b && b != f && d != h ? d : e;
+        block[1] = b == f && b != d && f != h ? f : e;
+        block[2] = d == h && d != b && h != f ? d : e;
+        block[3] = h == f && d != h && b != f ? f : e;
+      } else {
+        const bool db = d == b && d != h && b != f, bf = b == f && b != d && f != h;
+        const bool dh = d == h && d != b && h != f, hf = h == f && d != h && b != f;
+        block[0] = db ? d : e;
+        block[1] = (db && e != c) || (bf && e != a) ? b : e;
+        block[2] = bf ? f : e;
+        block[3] = (db && e != g) || (dh && e != a) ? d : e;
+        block[4] = e;
+        block[5] = (bf && e != i) || (hf && e != c) ? f : e;
+        block[6] = dh ? d : e;
+        block[7] = (dh && e != i) || (hf && e != g) ? h : e;
+        block[8] = hf ? f : e;
+      }
+      for (int by = 0; by < scale; ++by) {
+        for (int bx = 0; bx < scale; ++bx) to[(y * scale + by) * out + x * scale + bx] = block[by * scale + bx];
+      }
+    }
+  }
+  return to;
+}
+
+}  // namespace
+
 ScaledCursor ScaleCursor(const CursorImage& image, int scale) {
+  scale = std::clamp(scale, 1, 3);
   ScaledCursor out;
   out.Size = 32 * scale;
+  const CursorPixels pixels = Enlarge(Unpack(image), 32, scale);
   const int rowBytes = out.Size / 8;
   out.Data.assign(static_cast<std::size_t>(rowBytes) * out.Size, 0);
   out.Mask.assign(out.Data.size(), 0);
   for (int y = 0; y < out.Size; ++y) {
     for (int x = 0; x < out.Size; ++x) {
-      const int from = (y / scale) * 4 + (x / scale) / 8;
-      const int fromBit = 7 - (x / scale) % 8;
+      const std::uint8_t kind = pixels[static_cast<std::size_t>(y) * out.Size + x];
       const std::size_t to = static_cast<std::size_t>(y) * rowBytes + x / 8;
       const auto toBit = static_cast<std::uint8_t>(0x80u >> (x % 8));
-      if ((image.Data[from] >> fromBit) & 1) out.Data[to] |= toBit;
-      if ((image.Mask[from] >> fromBit) & 1) out.Mask[to] |= toBit;
+      if (kind & 2) out.Data[to] |= toBit;
+      if (kind & 1) out.Mask[to] |= toBit;
     }
   }
   // The block's top-left pixel, so that the point clicked maps back to the source's hot spot.
@@ -169,6 +242,8 @@ struct WindowHost::Impl {
   SDL_Cursor* cursorShown = nullptr;
   bool shown = false;
   bool centred = false;
+  // Set by a zoom: the window's next change of size keeps its centre rather than its top-left corner.
+  bool resizeAroundCentre = false;
   bool pointerInside = false;
   int pointerX = 0, pointerY = 0;  // in design pixels
   Widget* pressed = nullptr;
@@ -186,8 +261,8 @@ struct WindowHost::Impl {
     if (icon) SDL_SetWindowIcon(window.get(), icon.get());
   }
 
-  // The window follows the form's title, icon and height; a new height keeps the top-left corner. On
-  // the full screen the window keeps the screen's size and the form moves within it.
+  // The window follows the form's title, icon and height, and stays on the screen as it changes size.
+  // On the full screen the window keeps the screen's size and the form moves within it.
   void SyncWindow() {
     if (form.Caption != title) {
       title = form.Caption;
@@ -197,9 +272,36 @@ struct WindowHost::Impl {
     if (fullScreen) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window.get(), &w, &h);
-    if (w != form.ClientWidth() * windowScale || h != ClientHeightOf(form) * windowScale) {
-      SDL_SetWindowSize(window.get(), form.ClientWidth() * windowScale, ClientHeightOf(form) * windowScale);
+    const PixelSize wanted{form.ClientWidth() * windowScale, ClientHeightOf(form) * windowScale};
+    if (w != wanted.Width || h != wanted.Height) Resize(ScreenRect{0, 0, w, h}, wanted);
+    resizeAroundCentre = false;
+  }
+
+  // The usable part of the screen the window is on: the whole screen less the desktop's panels.
+  ScreenRect UsableArea() const {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window.get()));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return ScreenRect{};
+    return ScreenRect{usable.x, usable.y, usable.w, usable.h};
+  }
+
+  // Gives the window its new client size and keeps its frame on the usable part of the screen: at a new
+  // height its top-left corner stays where it is, at a zoom its centre, unless that would put part of
+  // the frame off the screen.
+  void Resize(ScreenRect client, PixelSize wanted) {
+    SDL_GetWindowPosition(window.get(), &client.X, &client.Y);
+    FrameInsets frame;
+    if (SDL_GetWindowBordersSize(window.get(), &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0) {
+      frame = FrameInsets{};
     }
+    const ScreenRect placed = PlaceResizedWindow(client, wanted, resizeAroundCentre, frame, UsableArea());
+    // A window that grows moves first and one that shrinks moves last, so that its frame stays on the
+    // screen also in the moment between the two.
+    const bool moves = placed.X != client.X || placed.Y != client.Y;
+    const bool grows = wanted.Width > client.Width || wanted.Height > client.Height;
+    if (moves && grows) SDL_SetWindowPosition(window.get(), placed.X, placed.Y);
+    SDL_SetWindowSize(window.get(), wanted.Width, wanted.Height);
+    if (moves && !grows) SDL_SetWindowPosition(window.get(), placed.X, placed.Y);
   }
 
   // Renders the form into the frame at the scale of its placement; answers whether it could.
@@ -337,14 +439,13 @@ struct WindowHost::Impl {
 
   void Zoom(int step) {
     if (fullScreen) return;
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window.get()));
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{};
-    const int fitting =
-        LargestFittingScale({designClient.Width, designClient.Height + Form::FramePixels}, {usable.w, usable.h});
+    const ScreenRect usable = UsableArea();
+    const int fitting = LargestFittingScale({designClient.Width, designClient.Height + Form::FramePixels},
+                                            {usable.Width, usable.Height});
     const int zoomed = ZoomedScale(windowScale, step, fitting);
     if (zoomed == windowScale) return;
     windowScale = zoomed;
+    resizeAroundCentre = true;
     Paint();
   }
 
@@ -434,6 +535,7 @@ struct WindowHost::Impl {
   }
 
   bool PumpAll() {
+    gamepads.Update();
     bool dirty = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) dirty = Handle(e) || dirty;
@@ -456,12 +558,13 @@ struct WindowHost::Impl {
   void Run() {
     Show();
     while (!Finished()) {
-      int timeout = -1;
+      int timeout = gamepads.PollIntervalMs().value_or(-1);
       if (const std::optional<std::int64_t> due = loop.NextDueMs()) {
-        timeout = static_cast<int>(std::clamp<std::int64_t>(*due - loop.NowMs(), 0, INT_MAX));
+        const int untilDue = static_cast<int>(std::clamp<std::int64_t>(*due - loop.NowMs(), 0, INT_MAX));
+        timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
       }
       SDL_Event e;
-      const bool got = platform::WaitForEvent(e, timeout);
+      const bool got = platform::WaitForEvent(window.get(), e, timeout);
       bool dirty = got && Handle(e);
       dirty = PumpAll() || dirty;
       const std::optional<std::int64_t> due = loop.NextDueMs();

@@ -21,13 +21,14 @@ namespace forms {
 std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y);
 
 // How many window pixels show one pixel of the form, each way. The player's setting ("1", "2" or "3")
-// wins; any other text, or none, leaves it to the display: 1 up to 144
-// dots per inch (or when unknown), above that its dots per inch over 96 rounded, 2 or 3, and never so
-// large that the window at its outer design size no longer fits the usable screen (0 by 0 when unknown).
+// wins; any other text, or none, leaves it to the display: 1 up to 144 dots per inch (or when unknown),
+// above that its dots per inch over 96 rounded, 2 or 3. Either way never so large that the window at its
+// outer design size no longer fits the usable screen (0 by 0 when unknown).
 int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, PixelSize usableScreen);
 
-// A cursor drawing enlarged by a whole factor, bit-packed as SDL_CreateCursor takes it: Size by Size
-// pixels, each source pixel a Scale by Scale block, the hot spot on the block of the source's.
+// A cursor drawing enlarged by a whole factor (1 to 3), bit-packed as SDL_CreateCursor takes it: Size by
+// Size pixels, enlarged as pixel art is, so that its slanted edges stay smooth; the hot spot on the top
+// left of the source's enlarged pixel.
 struct ScaledCursor {
   int Size = 32;
   std::vector<std::uint8_t> Data, Mask;

@@ -2,6 +2,10 @@
 // request that the window's loop reads like a close, so that every way out cleans up.
 #pragma once
 
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <signal.h>
+#endif
+
 namespace platform {
 
 // Making one holds the five signals back on the calling thread, and so on every thread started from
@@ -23,6 +27,11 @@ class ExitSignals {
   // The first signal caught, or 0 while none came.
   static int Requested();
 };
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// The five signals, for a wait that must not miss one that arrives just before it sleeps.
+sigset_t ExitSignalSet();
+#endif
 
 // Tells the host that the program is about to end with this status. A page must be told, since a program
 // in it has no end that the page would see; a desktop sees the process end by itself.

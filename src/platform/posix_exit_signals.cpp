@@ -42,14 +42,14 @@ void OnExitSignal(int sig) {
   }
 }
 
+}  // namespace
+
 sigset_t ExitSignalSet() {
   sigset_t exits;
   sigemptyset(&exits);
   for (int sig : kExitSignals) sigaddset(&exits, sig);
   return exits;
 }
-
-}  // namespace
 
 ExitSignals::ExitSignals() {
   mainThread = pthread_self();

@@ -2,8 +2,8 @@
 // desktop's opener.
 #include "platform/fluid_sequencer.h"
 #include "platform/host_services.h"
+#include "platform/posix_shell_opener.h"
 #include "platform/sdl_audio.h"
-#include "platform/sdl_shell_opener.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ struct HostServices::Parts {
   SdlAudio audio;
   SdlWavPlayer cues{audio};
   FluidSequencer sequencer{audio};
-  SdlShellOpener shell;
+  XdgShellOpener shell;
 };
 
 HostServices::HostServices() : parts_(std::make_unique<Parts>()) {}

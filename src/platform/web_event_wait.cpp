@@ -37,7 +37,7 @@ int WakeOnEvent(void*, SDL_Event*) {
 
 }  // namespace
 
-bool WaitForEvent(SDL_Event& event, int timeoutMs) {
+bool WaitForEvent(SDL_Window*, SDL_Event& event, int timeoutMs) {
   const Uint64 start = SDL_GetTicks64();
   for (;;) {
     if (SDL_PollEvent(&event) == 1) return true;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/diagnostic_log.h"
 #include "platform/win_unicode.h"
 
 namespace platform {
@@ -42,7 +43,10 @@ std::wstring ShellTarget(std::string_view target) {
 int WinShellOpener::Open(std::string_view target) {
   const std::wstring file = ShellTarget(target);
   const HINSTANCE answer = ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  return static_cast<int>(reinterpret_cast<std::intptr_t>(answer));
+  const int code = static_cast<int>(reinterpret_cast<std::intptr_t>(answer));
+  // Up to 32 is a failure: 31 when no program is set up for the target. The window shows nothing then.
+  if (code <= 32) Diagnose("shell: ", target, " not opened (ShellExecute answered ", code, ")");
+  return code;
 }
 
 }  // namespace platform

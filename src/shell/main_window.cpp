@@ -206,12 +206,14 @@ void DesignTitleMenu(engine::MainForm& f) {
   f.VersionCaption.WordWrap = true;
 }
 
-// The title menu's tab stops from top to bottom, the buttons before the settings; the keys of the fight
-// and of the end screens press their labels as a click would.
+// The title menu's tab stops from top to bottom: the buttons, then the settings, then the two links. The
+// focus starts on "Start New Game" and shows there, so the first key a player presses does what the
+// window shows. The keys of the fight and of the end screens press their labels as a click would.
 void DesignKeyboard(engine::MainForm& f) {
-  f.TabOrder = {&f.StartNewGame, &f.ContinueGame, &f.InstructionsButton, &f.ExitGame,
-                &f.MusicEnabled, &f.SoundEnabled, &f.FastMessage};
+  f.TabOrder = {&f.StartNewGame, &f.ContinueGame, &f.InstructionsButton, &f.ExitGame, &f.MusicEnabled,
+                &f.SoundEnabled, &f.FastMessage,  &f.HomePageLink,       &f.EmailLink};
   f.ActiveControl = &f.StartNewGame;
+  f.FocusRectShown = true;
   for (int i = 0; i < engine::MoveCount; ++i)
     f.AccessKeys[forms::CharacterKey(static_cast<char>('1' + i))] = &f.Actions[i];
   f.AccessKeys[forms::CharacterKey('t')] = &f.Action(engine::Move::TryAgain);

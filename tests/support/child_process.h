@@ -232,13 +232,14 @@ struct VirtualDisplay {
   std::string name;  // ":N", or empty when the server did not start
 };
 
-inline VirtualDisplay StartXvfb(Clock::duration limit = std::chrono::seconds(15)) {
+// The screen is "WIDTHxHEIGHTxDEPTH".
+inline VirtualDisplay StartXvfb(Clock::duration limit = std::chrono::seconds(15),
+                                const std::string& screen = "1024x768x24") {
   Pipe ready;
   if (ready.fds[0] < 0) return {};
-  VirtualDisplay display{
-      Spawn({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-            ready.fds[1], 3, SIGTERM, true),
-      ""};
+  VirtualDisplay display{Spawn({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+                               ready.fds[1], 3, SIGTERM, true),
+                         ""};
   ready.CloseWrite();
   if (display.server.Pid() <= 0) return display;
   const std::string number = ReadFrom(ready.fds[0], limit, true);

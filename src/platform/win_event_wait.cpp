@@ -1,11 +1,11 @@
-// On a desktop SDL sleeps in the window system until an event or the timeout.
+// On Windows SDL sleeps in the window system until an event or the timeout.
 #include <SDL.h>
 
 #include "platform/event_wait.h"
 
 namespace platform {
 
-bool WaitForEvent(SDL_Event& event, int timeoutMs) {
+bool WaitForEvent(SDL_Window*, SDL_Event& event, int timeoutMs) {
   return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
 }
 

@@ -1,0 +1,35 @@
+// The tests' own connection to an X display: finding the game's window under a window manager or none,
+// reading its size and its frame's place, and asking it to close as the close box does.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A connection to the display, closed when the last holder lets go; nullptr when it cannot be opened.
+struct XLink;
+std::shared_ptr<XLink> ConnectX(const std::string& display);
+
+// The game's shown window (its title starts with "Brimmock"), also inside a window manager's frame; 0
+// while there is none.
+unsigned long GameWindow(XLink* x);
+// Every such window, for several copies of the game on one display.
+std::vector<unsigned long> GameWindows(XLink* x);
+
+// The window's client size as "480x392", or "" when it is gone or not shown.
+std::string SizeOf(XLink* x, unsigned long window);
+
+// Where a window's outermost frame (the window manager's, or the window itself without one) lies on the
+// screen.
+struct ScreenBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<ScreenBox> FrameOf(XLink* x, unsigned long window);
+
+// What a window manager sends when the user clicks the close box.
+bool AskToClose(XLink* x, unsigned long window);
+
+}  // namespace testing_support
