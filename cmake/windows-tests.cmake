@@ -37,3 +37,9 @@ add_test(NAME windows.installer
   COMMAND bash "${tests}/windows/installer" "${PROJECT_BINARY_DIR}/brimmock-${BRIMMOCK_VERSION_TEXT}-setup.exe"
           "$<TARGET_FILE:brimmock>")
 set_tests_properties(windows.installer PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
+
+# The zip and the installer as a Windows user meets them: line ends, the licence, the icons.
+add_test(NAME windows.package
+  COMMAND bash "${tests}/windows/package" "${PROJECT_BINARY_DIR}/brimmock-${BRIMMOCK_VERSION_TEXT}-windows-x64.zip"
+          "${PROJECT_BINARY_DIR}/brimmock-${BRIMMOCK_VERSION_TEXT}-setup.exe" "$<TARGET_FILE:brimmock_windows_probe>")
+set_tests_properties(windows.package PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
