@@ -68,10 +68,12 @@ windows-deps:
 windows-package: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-package
 
-# The Windows suites, a smoke test of brimmock.exe and the installer, under Wine on a display of their own.
+# The Windows suites, a smoke test of brimmock.exe (its texts compared with the Linux build's screens),
+# the packages and the installer, under Wine on a display of their own.
 # Now and then Wine fails to start a program at all (no output, gone in a few milliseconds) while
 # another starts beside it; a test that fails is run once more before it counts.
-test-windows: windows-package
+test-windows: windows-package build
+	rm -rf $(WINDOWS_BUILD)/linux-screens && ./$(BUILD)/tools/snapshots/brimmock-snapshots $(WINDOWS_BUILD)/linux-screens >/dev/null
 	./scripts/windows/with-wine $(CTEST) --repeat until-pass:2 --test-dir $(WINDOWS_BUILD)
 
 # The browser build: the folder $(WEB_BUILD)/ of static files with index.html. The libraries come from

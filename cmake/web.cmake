@@ -5,6 +5,10 @@ set(BRIMMOCK_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page and i
 set(BRIMMOCK_WEB_NODE_MODULES "${PROJECT_SOURCE_DIR}/web/node_modules" CACHE PATH "npm packages of web/ (npm ci)")
 set(BRIMMOCK_WEB_SOUNDFONT "/usr/share/sounds/sf2/TimGM6mb.sf2" CACHE FILEPATH "The General MIDI soundfont the page loads")
 
+# The first folder of the root path is the libraries' own (the toolchain appends emscripten's).
+list(GET CMAKE_FIND_ROOT_PATH 0 web_libs)
+include(cmake/library-folder.cmake)
+brimmock_use_library_folder("${web_libs}")
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 # SDL2_image's installed configuration asks for libjpeg and libpng even though its own decoders (stb)
@@ -47,7 +51,6 @@ foreach(needed "${node_package}/externals/${fluidsynth_js}" "${BRIMMOCK_WEB_SOUN
 endforeach()
 
 # The prefix the libraries were installed into keeps their licence texts beside them.
-list(GET CMAKE_FIND_ROOT_PATH 0 web_libs)
 file(GLOB library_licences "${web_libs}/licences/*.txt")
 set(licence_files
   "fluidsynth.txt=${node_package}/externals/LICENSE.fluidsynth.txt"

@@ -3,9 +3,10 @@
 set(package_name "brimmock-${BRIMMOCK_VERSION_TEXT}")
 set(stage "${PROJECT_BINARY_DIR}/package/${package_name}")
 
-# Windows line ends, for every text viewer there.
+# Windows line ends, for every text viewer there; the licences the libraries came with get them as they are
+# staged. The game's own licence text is the Windows package's, not the Debian package's copyright file.
 configure_file("${BRIMMOCK_WINDOWS_DIR}/README.txt.in" "${PROJECT_BINARY_DIR}/README.txt" @ONLY NEWLINE_STYLE CRLF)
-configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in" "${PROJECT_BINARY_DIR}/Brimmock-licence.txt" @ONLY
+configure_file("${BRIMMOCK_WINDOWS_DIR}/licence.txt.in" "${PROJECT_BINARY_DIR}/Brimmock-licence.txt" @ONLY
                NEWLINE_STYLE CRLF)
 
 add_custom_target(windows-package
@@ -15,6 +16,7 @@ add_custom_target(windows-package
   COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/README.txt" "${stage}/README.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/Brimmock-licence.txt" "${stage}/licenses/Brimmock.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy_directory "${BRIMMOCK_WINDOWS_LIBS}/licenses" "${stage}/licenses"
+  COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${stage}/licenses" -P "${PROJECT_SOURCE_DIR}/cmake/windows-line-ends.cmake"
   COMMAND "${CMAKE_COMMAND}" -E chdir "${PROJECT_BINARY_DIR}/package"
           "${CMAKE_COMMAND}" -E tar cf "${PROJECT_BINARY_DIR}/${package_name}-windows-x64.zip" --format=zip
           "${package_name}"

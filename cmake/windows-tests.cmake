@@ -1,6 +1,7 @@
 # The Windows test program: the engine, level-flow, media and temporary-file suites and the Windows
 # platform layer's own tests, run under Wine (scripts/windows/with-wine) by `make test-windows`, and the
-# smoke test of the real brimmock.exe on an X display.
+# smoke test of the real brimmock.exe on an X display, which compares its texts with the Linux build's
+# screens that `make test-windows` puts into linux-screens/.
 find_package(GTest REQUIRED CONFIG)
 include(GoogleTest)
 
@@ -29,7 +30,7 @@ add_executable(brimmock_windows_probe "${tests}/windows/probe.cpp")
 target_link_libraries(brimmock_windows_probe PRIVATE brimmock_platform)
 add_test(NAME windows.smoke
   COMMAND bash "${tests}/windows/smoke" "$<TARGET_FILE:brimmock>" "$<TARGET_FILE:brimmock_windows_probe>"
-          "${BRIMMOCK_HOME_PAGE}" "${BRIMMOCK_EMAIL}")
+          "${BRIMMOCK_HOME_PAGE}" "${BRIMMOCK_EMAIL}" "${PROJECT_BINARY_DIR}/linux-screens")
 set_tests_properties(windows.smoke PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
 
 # The installer that `make windows-package` made; `make test-windows` makes it first.
@@ -37,3 +38,9 @@ add_test(NAME windows.installer
   COMMAND bash "${tests}/windows/installer" "${PROJECT_BINARY_DIR}/brimmock-${BRIMMOCK_VERSION_TEXT}-setup.exe"
           "$<TARGET_FILE:brimmock>")
 set_tests_properties(windows.installer PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
+
+# The zip and the installer as a Windows user meets them: line ends, the licence, the icons.
+add_test(NAME windows.package
+  COMMAND bash "${tests}/windows/package" "${PROJECT_BINARY_DIR}/brimmock-${BRIMMOCK_VERSION_TEXT}-windows-x64.zip"
+          "${PROJECT_BINARY_DIR}/brimmock-${BRIMMOCK_VERSION_TEXT}-setup.exe" "$<TARGET_FILE:brimmock_windows_probe>")
+set_tests_properties(windows.package PROPERTIES TIMEOUT 300 RUN_SERIAL ON)

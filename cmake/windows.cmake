@@ -1,6 +1,8 @@
 # The Windows build: one static brimmock.exe on Windows' own sound, music and shell services, its tests
 # (run under Wine by `make test-windows`) and its packages. Cross-built with cmake/mingw-w64.cmake.
 
+include(cmake/library-folder.cmake)
+brimmock_use_library_folder("${BRIMMOCK_WINDOWS_LIBS}")
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)

@@ -41,6 +41,12 @@ const at = {
   kick: [345, 424],
   powerKick: [395, 424],
 };
+// The texts of the title (the menu and its settings, the links strip) and of the player's turn (the
+// play-by-play line, the move list, the year and the captions, but not the score or the life bars, which
+// a turn of Morvane's before may have changed): they must be the desktop's pixel for pixel.
+const titleTexts = [{ x: 130, y: 216, w: 328, h: 130 }, { x: 0, y: 360, w: 480, h: 32 }];
+const turnTexts = [{ x: 16, y: 312, w: 449, h: 32 }, { x: 0, y: 360, w: 176, h: 40 }, { x: 233, y: 360, w: 247, h: 40 },
+  { x: 0, y: 400, w: 56, h: 26 }, { x: 234, y: 400, w: 246, h: 26 }, { x: 0, y: 426, w: 480, h: 24 }];
 // The message line's background for each kind of message.
 const kinds = { announcement: [255, 255, 255], player: [224, 224, 255], morvane: [255, 224, 224], flash: [240, 240, 240] };
 
@@ -113,6 +119,39 @@ try {
     }
     return ink === 0 ? 0 : matched / ink;
   }
+  // How many pixels of the regions differ from a desktop screen by more than 4 levels in a colour channel.
+  // Two things differ by a few levels without moving anything: the pictures behind some texts come from
+  // another JPEG decoder (up to 3 levels), and SDL's blitter, which lays each smoothed text onto the
+  // screen, rounds its half-transparent edge pixels by its plain C code here and by its MMX code on the
+  // desktop (4 levels at a few pixels). A letter out of place differs by far more, in hundreds of pixels.
+  // The count comes with the first few such pixels, as "x,y: canvas colour / desktop colour".
+  async function differing(screen, regions) {
+    const reference = readPng(fs.readFileSync(`${referenceDir}/${screen}.png`));
+    let count = 0;
+    const examples = [];
+    for (const r of regions) {
+      const got = await pixels(r);
+      for (let y = 0; y < r.h; y++) for (let x = 0; x < r.w; x++) {
+        const i = (y * r.w + x) * 4;
+        const want = reference.rgb(r.x + x, r.y + y);
+        if ([0, 1, 2].some((c) => Math.abs(got[i + c] - want[c]) > 4)) {
+          count++;
+          if (examples.length < 5) examples.push(`${r.x + x},${r.y + y}: ${got.slice(i, i + 3).join(' ')} / ${want.join(' ')}`);
+        }
+      }
+    }
+    return { count, text: count === 0 ? '0 pixels differ' : `${count} pixels differ, such as ${examples.join('; ')}` };
+  }
+  // Polls for up to `timeout` ms until the regions match the desktop's screen; the last comparison.
+  async function settlesLike(screen, regions, timeout) {
+    const until = Date.now() + timeout;
+    let result = await differing(screen, regions);
+    while (result.count > 0 && Date.now() < until) {
+      await sleep(250);
+      result = await differing(screen, regions);
+    }
+    return result;
+  }
   // The share of pixels of a region that are alike in the canvas and in a desktop screen.
   async function samePicture(screen, r) {
     const reference = readPng(fs.readFileSync(`${referenceDir}/${screen}.png`));
@@ -137,8 +176,8 @@ try {
     return c.getBoundingClientRect().width * window.devicePixelRatio / c.width;
   });
   check(Number.isInteger(scaleShown) && scaleShown >= 1, `the game is shown at a whole-number scale (${scaleShown})`);
-  const links = await sameText('title-menu', at.linksStrip);
-  check(links >= 0.97, `the links strip's texts match the desktop's (${(links * 100).toFixed(1)}% of pixels)`);
+  const titleDiffers = await settlesLike('title-menu', titleTexts, 10000);
+  check(titleDiffers.count === 0, `the title's texts are the desktop's pixel for pixel (${titleDiffers.text})`);
   const picture = await samePicture('title-menu', { x: 0, y: 0, w: 480, h: 200 });
   check(picture >= 0.9, `the title picture matches the desktop's (${(picture * 100).toFixed(1)}% of pixels)`);
 
@@ -249,7 +288,11 @@ try {
     return { decided: null, turns };
   }
   const first = await fightYear((turn) => (turn % 2 ? at.powerKick : at.kick), 'play-1997', async (turn, when) => {
-    if (turn === 0 && when === 'before') await shoot('2-fight-your-turn');
+    if (turn === 0 && when === 'before') {
+      const turnDiffers = await settlesLike('play-your-turn', turnTexts, 5000);
+      check(turnDiffers.count === 0, `the player's turn's texts are the desktop's pixel for pixel (${turnDiffers.text})`);
+      await shoot('2-fight-your-turn');
+    }
     if (turn === 1 && when === 'after') {
       const still = await sameText('play-your-turn', at.message);
       check(sameColour(await messageColour(), kinds.player) && still < 0.9,

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// Call at start, before anything of GLib's runs; calls after the first change nothing.
+// Call at start, before anything of GLib's runs; calls after the first change nothing. On Windows it
+// makes standard error unbuffered instead, so each log line leaves at once.
 void RouteLibraryLogsIntoDiagnosticLog();
 
 }  // namespace platform

@@ -1,13 +1,18 @@
-// A small Windows helper for the smoke test, run under the same Wine as the game: finds the game's window
-// and reports where its client area lies on the screen, asks it to close as the close box does, or
-// prints the temporary folder Windows gives programs.
-//   brimmock_windows_probe window   prints "LEFT TOP WIDTH HEIGHT" of the client area, or fails
-//   brimmock_windows_probe close    posts WM_CLOSE to the window
-//   brimmock_windows_probe temp     prints GetTempPathW's folder
+// A small Windows helper for the smoke and package tests, run under the same Wine as the game: finds the
+// game's window and reports where its client area lies on the screen, asks it to close as the close box
+// does, prints the temporary folder Windows gives programs, or reads a program's icon as Windows does.
+//   brimmock_windows_probe window      prints "LEFT TOP WIDTH HEIGHT" of the client area, or fails
+//   brimmock_windows_probe close       posts WM_CLOSE to the window
+//   brimmock_windows_probe temp        prints GetTempPathW's folder
+//   brimmock_windows_probe icons EXE   prints "SIZE BITS TRANSPARENT OPAQUE" for each image of the
+//                                      program's first icon: its size and colour depth as the icon
+//                                      declares them, then how many pixels Windows made fully
+//                                      transparent and fully opaque
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/win_unicode.h"
 
@@ -35,9 +40,89 @@ HWND FindGameWindow() {
   return search.found;
 }
 
+// The images of an icon group resource as they are stored: how each one is declared, then its resource id.
+#pragma pack(push, 2)
+struct GroupEntry {
+  BYTE width;
+  BYTE height;
+  BYTE colours;
+  BYTE reserved;
+  WORD planes;
+  WORD bits;
+  DWORD bytes;
+  WORD id;
+};
+#pragma pack(pop)
+
+// Loads each image of the first icon of a program with Windows' own icon reader, and counts the alpha
+// it ends up with: an icon without an alpha channel comes out with none, whatever its mask says.
+int PrintIcons(const wchar_t* program) {
+  const HMODULE module = LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) return 1;
+  LPWSTR groupName = nullptr;
+  EnumResourceNamesW(
+      module, RT_GROUP_ICON,
+      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+        *reinterpret_cast<LPWSTR*>(found) = name;
+        return FALSE;
+      },
+      reinterpret_cast<LONG_PTR>(&groupName));
+  const HRSRC group = groupName ? FindResourceW(module, groupName, RT_GROUP_ICON) : nullptr;
+  const auto* directory = group ? static_cast<const BYTE*>(LockResource(LoadResource(module, group))) : nullptr;
+  if (directory == nullptr) return 1;
+  const WORD count = reinterpret_cast<const WORD*>(directory)[2];
+  const auto* entries = reinterpret_cast<const GroupEntry*>(directory + 6);
+  const HDC screen = GetDC(nullptr);
+  int status = 0;
+  for (WORD i = 0; i < count; ++i) {
+    const GroupEntry& entry = entries[i];
+    const int size = entry.width == 0 ? 256 : entry.width;
+    const HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(entry.id), RT_ICON);
+    auto* bytes = image ? static_cast<BYTE*>(LockResource(LoadResource(module, image))) : nullptr;
+    const HICON icon = bytes ? CreateIconFromResourceEx(bytes, SizeofResource(module, image), TRUE, 0x00030000, size,
+                                                        size, LR_DEFAULTCOLOR)
+                             : nullptr;
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info) || info.hbmColor == nullptr) {
+      std::printf("%d %d unreadable\n", size, entry.bits);
+      status = 1;
+      if (icon) DestroyIcon(icon);
+      continue;
+    }
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = size;
+    format.bmiHeader.biHeight = -size;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<RGBQUAD> pixels(static_cast<size_t>(size) * size);
+    int transparent = 0;
+    int opaque = 0;
+    if (GetDIBits(screen, info.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS) == size) {
+      for (const RGBQUAD& pixel : pixels) {
+        transparent += pixel.rgbReserved == 0;
+        opaque += pixel.rgbReserved == 255;
+      }
+    } else {
+      status = 1;
+    }
+    std::printf("%d %d %d %d\n", size, entry.bits, transparent, opaque);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
+  ReleaseDC(nullptr, screen);
+  FreeLibrary(module);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "icons") == 0) {
+    return PrintIcons(platform::Widen(argv[2]).c_str());
+  }
   if (argc != 2) return 2;
   if (std::strcmp(argv[1], "temp") == 0) {
     wchar_t folder[MAX_PATH + 1];
