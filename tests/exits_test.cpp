@@ -1,8 +1,10 @@
 // The real program ended every way it can be, many times over under one Xvfb, to catch the rare races:
 // closes in flight, termination signals at random moments, the X server going away, no display, and
 // close requests during a fight. After each run: the expected status and TEMP exactly as before.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,8 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/child_process.h"
 
@@ -33,6 +37,8 @@ unsigned long GameWindow(XLink* x);
 std::string SizeOf(XLink* x, unsigned long window);
 // What a window manager sends when the user clicks the close box.
 bool AskToClose(XLink* x, unsigned long window);
+// Destroys another program's window, as any client of the display may.
+void DestroyWindowOf(XLink* x, unsigned long window);
 
 class Exits : public ::testing::Test {
  protected:
@@ -45,6 +51,10 @@ class Exits : public ::testing::Test {
     dir_ = dirTemplate;
     temp_ = dir_ / "temp";
     fs::create_directories(temp_);
+    // The sound system's own files, which would otherwise go to TEMP.
+    runtime_ = dir_ / "runtime";
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
   }
 
   void TearDown() override {
@@ -66,6 +76,18 @@ class Exits : public ::testing::Test {
                           {"PATH", "/usr/bin:/bin"}};
     // The lost-display and no-display runs print their one line; the others print nothing.
     return Spawn({BRIMMOCK_PROGRAM}, env, -1, STDOUT_FILENO, SIGKILL, true);
+  }
+
+  // The game as a player starts it from a terminal, after the shell line (limits, streams): the sound
+  // driver SDL chooses, the diagnostic log as asked, its standard error where given (else nowhere).
+  Child StartAsAPlayer(const std::string& first, bool log, int err = -1) {
+    const Environment env{{"DISPLAY", xvfb_.name},           {"SDL_VIDEODRIVER", "x11"},
+                          {"TEMP", temp_.string()},          {"TMP", temp_.string()},
+                          {"TMPDIR", temp_.string()},        {"XDG_RUNTIME_DIR", runtime_.string()},
+                          {"BRIMMOCK_LOG", log ? "1" : "0"}, {"PATH", "/usr/bin:/bin"}};
+    // No core files from the crashes asked for.
+    const std::string line = "unset SDL_AUDIODRIVER; ulimit -c 0; " + first + "; exec \"$0\"";
+    return Spawn({"sh", "-c", line, BRIMMOCK_PROGRAM}, env, err, STDERR_FILENO, SIGKILL, err < 0);
   }
 
   unsigned long WaitForWindow(Child& game) {
@@ -106,7 +128,7 @@ class Exits : public ::testing::Test {
     fs::create_directories(temp_);
   }
 
-  fs::path dir_, temp_;
+  fs::path dir_, temp_, runtime_;
   VirtualDisplay xvfb_;
   std::shared_ptr<XLink> x_;
   std::mt19937 random_{std::random_device{}()};
@@ -197,19 +219,124 @@ TEST_F(Exits, TheXServerGoingAwayEndsTheGameCleanly) {
   }
 }
 
-// With no display to reach, the game does not play on invisibly: one line, status 1, no files.
+// With no display to reach, the game does not play on invisibly: one line, status 1, no files. An empty
+// SDL_VIDEODRIVER names no driver, as SDL takes it.
 TEST_F(Exits, NoDisplayIsAnError) {
   for (const char* display : {"", ":999"}) {
-    Pipe err;
-    Environment env{{"DISPLAY", display},     {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"},
-                    {"TEMP", temp_.string()}, {"TMP", temp_.string()}, {"TMPDIR", temp_.string()}};
-    // With no driver named, as a player starts it.
-    Child game = Spawn({"env", "-u", "SDL_VIDEODRIVER", BRIMMOCK_PROGRAM}, env, err.fds[1], STDERR_FILENO);
-    err.CloseWrite();
-    const std::string said = ReadFrom(err.fds[0], 10s, false);
-    ExpectEnded(game, 1, std::string("DISPLAY=") + display);
-    EXPECT_NE(said.find(*display ? "cannot open the display :999" : "DISPLAY is not set"), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    for (const bool emptyDriver : {false, true}) {
+      const std::string run = std::string("DISPLAY=") + display + (emptyDriver ? ", SDL_VIDEODRIVER empty" : "");
+      Pipe err;
+      Environment env{{"DISPLAY", display},     {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"},
+                      {"TEMP", temp_.string()}, {"TMP", temp_.string()}, {"TMPDIR", temp_.string()}};
+      // With no driver named, as a player starts it.
+      if (emptyDriver) env["SDL_VIDEODRIVER"] = "";
+      const std::vector<std::string> argv =
+          emptyDriver ? std::vector<std::string>{BRIMMOCK_PROGRAM}
+                      : std::vector<std::string>{"env", "-u", "SDL_VIDEODRIVER", BRIMMOCK_PROGRAM};
+      Child game = Spawn(argv, env, err.fds[1], STDERR_FILENO);
+      err.CloseWrite();
+      const std::string said = ReadFrom(err.fds[0], 10s, false);
+      ExpectEnded(game, 1, run);
+      EXPECT_NE(said.find(*display ? "cannot open the display :999" : "DISPLAY is not set"), std::string::npos)
+          << run << ": " << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << run << ": " << said;
+    }
+  }
+}
+
+// Whatever the terminal does to the program's streams and limits, it starts, plays and closes with status
+// 0, leaving TEMP as it was: a file-size limit below what the sound system sizes its shared memory to,
+// standard error (and output) closed, a full pipe and a pipe nobody reads, with the log on.
+TEST_F(Exits, TheStreamsAndLimitsOfTheTerminalNeverStopTheGame) {
+  StartDisplay();
+  // A pipe already full, whose next write would wait for ever.
+  Pipe full;
+  ASSERT_EQ(fcntl(full.fds[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string block(4096, 'x');
+  while (write(full.fds[1], block.data(), block.size()) > 0) {
+  }
+  ASSERT_EQ(fcntl(full.fds[1], F_SETFL, 0), 0);
+  Pipe unread;
+  close(std::exchange(unread.fds[0], -1));
+  struct Case {
+    const char* name;
+    const char* first;
+    bool log;
+    int err;
+  } cases[] = {
+      {"a file-size limit of 1000 blocks", "ulimit -f 1000", false, -1},
+      {"a file-size limit of 1000 blocks, the log on", "ulimit -f 1000", true, -1},
+      {"standard error closed, the log on", "exec 2>&-", true, -1},
+      {"standard output and error closed, the log on", "exec 1>&- 2>&-", true, -1},
+      {"standard error a full pipe, the log on", "true", true, full.fds[1]},
+      {"standard error a pipe nobody reads, the log on", "true", true, unread.fds[1]},
+  };
+  for (const Case& c : cases) {
+    for (int run = 0; run < 2; ++run) {
+      const std::string name = std::string(c.name) + ", run " + std::to_string(run);
+      Child game = StartAsAPlayer(c.first, c.log, c.err);
+      const unsigned long window = WaitForWindow(game);
+      ASSERT_NE(window, 0u) << name << ": no window";
+      ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+      if (run == 1) {
+        ASSERT_TRUE(StartAFight(window)) << name;
+      }
+      ASSERT_TRUE(AskToClose(x_.get(), window));
+      if (run == 1) {
+        ASSERT_TRUE(WaitForSize(window, kTitle, 3s)) << name << ": not back at the title";
+        ASSERT_TRUE(AskToClose(x_.get(), window));
+      }
+      ExpectEnded(game, 0, name);
+    }
+  }
+}
+
+// A crash (here sent as its signal, at random moments on the title or in a fight) still removes the
+// run's files and folder, and the program ends by that signal as it would have.
+TEST_F(Exits, ACrashLeavesNoFilesBehind) {
+  StartDisplay();
+  const int signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+  for (int run = 0; run < 10; ++run) {
+    const int sig = signals[run % 5];
+    const std::string name = "run " + std::to_string(run) + ": signal " + std::to_string(sig);
+    Child game = StartAsAPlayer("true", false);
+    const unsigned long window = WaitForWindow(game);
+    ASSERT_NE(window, 0u) << name << ": no window";
+    ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+    if (run % 2 == 1) {
+      ASSERT_TRUE(StartAFight(window)) << name;
+    }
+    ASSERT_FALSE(fs::is_empty(temp_)) << name << ": the run has made its folder";
+    std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 1000));
+    kill(game.Pid(), sig);
+    const std::optional<int> ended = game.WaitFor(10s);
+    ASSERT_TRUE(ended.has_value()) << name << ": the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == sig) << name << ": wait status " << *ended;
+    EXPECT_TRUE(fs::is_empty(temp_)) << name << ": files were left in TEMP";
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+  }
+}
+
+// The window destroyed under the game by another client: its requests on the window that is gone are
+// refused by the server, and the program carries on until it is asked to end, then ends with status 0.
+TEST_F(Exits, RequestsOnAWindowThatIsGoneDoNotEndTheGame) {
+  StartDisplay();
+  for (int run = 0; run < 4; ++run) {
+    const std::string name = "run " + std::to_string(run);
+    Child game = StartGame(xvfb_.name);
+    const unsigned long window = WaitForWindow(game);
+    ASSERT_NE(window, 0u) << name << ": no window";
+    ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+    if (run % 2 == 1) {
+      ASSERT_TRUE(StartAFight(window)) << name;
+    }
+    DestroyWindowOf(x_.get(), window);
+    // The game paints, changes its title and moves on without its window for a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300 + random_() % 700));
+    ASSERT_FALSE(game.WaitFor(0s).has_value()) << name << ": the game ended by itself";
+    kill(game.Pid(), SIGTERM);
+    ExpectEnded(game, 0, name);
   }
 }
 
@@ -295,6 +422,11 @@ bool AskToClose(XLink* x, unsigned long window) {
   XSync(x->display, False);
   XSetErrorHandler(previous);
   return sent;
+}
+
+void DestroyWindowOf(XLink* x, unsigned long window) {
+  XDestroyWindow(x->display, window);
+  XSync(x->display, False);
 }
 
 }  // namespace

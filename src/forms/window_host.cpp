@@ -49,7 +49,9 @@ class VideoSubsystem {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The first click on a window that is not focused still counts, as it does on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    // SDL takes an empty name for none.
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const bool driverNamed = named && *named;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (!driverNamed) throw std::runtime_error(NoDisplayReason() + " (" + SDL_GetError() + ")");
       throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
@@ -218,7 +220,8 @@ struct WindowHost::Impl {
     }
     const int s = placement.Scale;
     const int w = form.ClientWidth() * s, h = ClientHeightOf(form) * s;
-    if (!frame || frame->w != w || frame->h != h) {
+    // A frame whose making failed (no memory) is tried again, and nothing is drawn meanwhile.
+    if (!frame || !shownFrame || frame->w != w || frame->h != h) {
       frame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
       shownFrame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
       if (!frame || !shownFrame) return false;
