@@ -176,6 +176,8 @@ bool TempFiles::WrittenWhole(const std::string& path) const {
 }
 
 void TempFiles::DeleteFile(const std::string& path) {
+  // With none of its files left, a run whose directory is gone never reaches for it by its path again.
+  if (ownFiles_.empty()) return;
   const Place place = Locate(path);
   if (place.folder == nullptr) return;
   const Entry entry = place.folder->Inspect(place.name);
