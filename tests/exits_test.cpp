@@ -271,22 +271,27 @@ TEST_F(Exits, TheStreamsAndLimitsOfTheTerminalNeverStopTheGame) {
       {"standard error a full pipe, the log on", "true", true, full.fds[1]},
       {"standard error a pipe nobody reads, the log on", "true", true, unread.fds[1]},
   };
+  // Each case on the title and through a fight; one that fails does not keep the others from being tried.
+  const auto playAndClose = [&](const Case& c, int run, const std::string& name) {
+    Child game = StartAsAPlayer(c.first, c.log, c.err);
+    const unsigned long window = WaitForWindow(game);
+    ASSERT_NE(window, 0u) << name << ": no window";
+    ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+    if (run == 1) {
+      ASSERT_TRUE(StartAFight(window)) << name;
+    }
+    ASSERT_TRUE(AskToClose(x_.get(), window));
+    if (run == 1) {
+      ASSERT_TRUE(WaitForSize(window, kTitle, 3s)) << name << ": not back at the title";
+      ASSERT_TRUE(AskToClose(x_.get(), window));
+    }
+    ExpectEnded(game, 0, name);
+  };
   for (const Case& c : cases) {
     for (int run = 0; run < 2; ++run) {
-      const std::string name = std::string(c.name) + ", run " + std::to_string(run);
-      Child game = StartAsAPlayer(c.first, c.log, c.err);
-      const unsigned long window = WaitForWindow(game);
-      ASSERT_NE(window, 0u) << name << ": no window";
-      ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
-      if (run == 1) {
-        ASSERT_TRUE(StartAFight(window)) << name;
-      }
-      ASSERT_TRUE(AskToClose(x_.get(), window));
-      if (run == 1) {
-        ASSERT_TRUE(WaitForSize(window, kTitle, 3s)) << name << ": not back at the title";
-        ASSERT_TRUE(AskToClose(x_.get(), window));
-      }
-      ExpectEnded(game, 0, name);
+      playAndClose(c, run, std::string(c.name) + ", run " + std::to_string(run));
+      fs::remove_all(temp_);
+      fs::create_directories(temp_);
     }
   }
 }
@@ -312,6 +317,40 @@ TEST_F(Exits, ACrashLeavesNoFilesBehind) {
     const std::optional<int> ended = game.WaitFor(10s);
     ASSERT_TRUE(ended.has_value()) << name << ": the program did not end";
     EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == sig) << name << ": wait status " << *ended;
+    EXPECT_TRUE(fs::is_empty(temp_)) << name << ": files were left in TEMP";
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+  }
+}
+
+// Memory running out at start-up or as a fight starts, under address-space limits from too little to
+// start at all to just enough: whatever fails, the program ends by itself (status 0 or 1 when the game
+// copes, the signal when a library crashes) and leaves TEMP as it was. The sanitizers' own reserves need
+// far more address space than any of these limits.
+TEST_F(Exits, RunningOutOfMemoryLeavesNoFilesBehind) {
+#ifdef BRIMMOCK_SANITIZE
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limits allow";
+#endif
+  StartDisplay();
+  const int crashes[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+  for (int megabytes = 60; megabytes <= 104; megabytes += 4) {
+    const std::string name = std::to_string(megabytes) + " MB";
+    Child game = StartAsAPlayer("ulimit -v " + std::to_string(megabytes * 1000), false);
+    if (const unsigned long window = WaitForWindow(game); window != 0) {
+      if (WaitForSize(window, kTitle, 5s)) {
+        Click(window, 210, 230);
+        std::this_thread::sleep_for(2s);
+      }
+      AskToClose(x_.get(), window);
+      std::this_thread::sleep_for(1s);
+      AskToClose(x_.get(), window);
+    }
+    const std::optional<int> ended = game.WaitFor(15s);
+    ASSERT_TRUE(ended.has_value()) << name << ": the program did not end";
+    const bool coped = WIFEXITED(*ended) && (WEXITSTATUS(*ended) == 0 || WEXITSTATUS(*ended) == 1);
+    const bool crashed =
+        WIFSIGNALED(*ended) && std::find(std::begin(crashes), std::end(crashes), WTERMSIG(*ended)) != std::end(crashes);
+    EXPECT_TRUE(coped || crashed) << name << ": wait status " << *ended;
     EXPECT_TRUE(fs::is_empty(temp_)) << name << ": files were left in TEMP";
     fs::remove_all(temp_);
     fs::create_directories(temp_);
