@@ -217,8 +217,11 @@ class PosixFolder : public Folder {
     const std::string staging = target + std::string(kLockStagingSuffix);
     Descriptor staged(OpenAt(staging, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
     if (!staged.Valid()) return nullptr;
-    bool linked = ::flock(staged.Get(), LOCK_EX | LOCK_NB) == 0 &&
-                  ::linkat(handle_.Get(), staging.c_str(), handle_.Get(), target.c_str(), 0) == 0;
+    if (::flock(staged.Get(), LOCK_EX | LOCK_NB) != 0) {
+      ::unlinkat(handle_.Get(), staging.c_str(), 0);
+      return nullptr;
+    }
+    bool linked = ::linkat(handle_.Get(), staging.c_str(), handle_.Get(), target.c_str(), 0) == 0;
     // A file system without links (the browser's) takes a rename, when the name is still free.
     if (!linked && errno != EEXIST && Inspect(target).kind == Entry::Kind::Missing) {
       linked = ::renameat(handle_.Get(), staging.c_str(), handle_.Get(), target.c_str()) == 0;
