@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "platform/sdl_session.h"
+#include "platform/standard_streams.h"
 #include "shell/game.h"
 #include "shell/window_settings.h"
 
@@ -50,7 +51,6 @@ int Play(platform::ExitSignals& signals) {
     ~Forget() { liveGame = nullptr; }
   } forget;
   forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
-  platform::EndCleanlyWhenTheDisplayIsLost();
   // A signal before the window opened ends the program before anything was made.
   if (platform::ExitSignals::Requested() == 0) {
     // The load event runs before the window is first shown: the title with its banner and music.
@@ -64,10 +64,16 @@ int Play(platform::ExitSignals& signals) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a file or starts a library: a stream closed at the start gets the null device,
+  // so the display's connection never takes its number; and a library's first write already meets a
+  // closed pipe or a file-size limit as an error, not as the end of the program.
+  platform::OpenClosedStandardStreams();
+  platform::ExitSignals signals;
   // Silent unless asked: BRIMMOCK_LOG=1 or --verbose says what the program uses and what it misses.
   platform::DiagnosticLog::Enable(platform::DiagnosticLog::Requested(argc, argv));
   platform::RouteLibraryLogsIntoDiagnosticLog();
-  platform::ExitSignals signals;
+  // Before SDL's video starts, so that SDL keeps these handlers as the ones it hands on to and puts back.
+  platform::EndCleanlyWhenTheDisplayIsLost();
   std::atexit(CleanUpLiveGame);
   std::set_terminate(CleanUpAndAbort);
   int status = 1;

@@ -2,9 +2,12 @@
 // messages included), and saying which folder, soundfont and device the game uses and why one is missing.
 #include "platform/diagnostic_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "platform/fluid_sequencer.h"
 #include "platform/library_logs.h"
 #include "platform/sdl_audio.h"
+#include "support/child_process.h"
 #include "support/media_helpers.h"
 
 namespace {
@@ -151,6 +155,55 @@ TEST_F(LogFixture, WhenOnSaysTheFolderTheSoundfontTheDeviceAndWhatIsMissing) {
     const std::size_t at = said.find(line, from);
     EXPECT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\nin:\n" << said;
     if (at != std::string::npos) from = at;
+  }
+}
+
+// Control characters in a line (a path a player named, a library's text) never reach the terminal as
+// commands: each is shown as \xNN, and the line stays one line.
+TEST(DiagnosticLog, ShowsControlCharactersEscaped) {
+  platform::DiagnosticLog::Enable(true);
+  std::string said;
+  platform::DiagnosticLog::RedirectTo([&](std::string_view line) { said += line; });
+  platform::Diagnose("file: /tmp/a\x1b[2J\tb\nc\x7f", 7, " d\xc3\xa9\n");
+  platform::DiagnosticLog::Enable(false);
+  platform::DiagnosticLog::RedirectTo({});
+  EXPECT_EQ(said, "brimmock: file: /tmp/a\\x1b[2J\\x09b\\x0ac\\x7f7 d\xc3\xa9\n");
+}
+
+// Standard error a pipe that is full, or that nobody reads any more: the lines that cannot go are
+// dropped, and saying them neither waits nor ends the program.
+TEST(DiagnosticLog, NeverWaitsForNorEndsOnStandardError) {
+  for (const bool full : {true, false}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int ends[2];
+      if (::pipe(ends) != 0) ::_exit(2);
+      if (full) {
+        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        const std::string block(4096, 'x');
+        while (::write(ends[1], block.data(), block.size()) > 0) {
+        }
+        ::fcntl(ends[1], F_SETFL, 0);
+      } else {
+        ::close(ends[0]);
+      }
+      ::dup2(ends[1], 2);
+      // As the program has it: a closed pipe's signal ignored.
+      ::signal(SIGPIPE, SIG_IGN);
+      platform::DiagnosticLog::Enable(true);
+      for (int i = 0; i < 100; ++i) platform::Diagnose("line ", i, std::string(i * 100, 'y'));
+      ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    const bool ended = testing_support::Eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; },
+                                                   std::chrono::seconds(10), std::chrono::milliseconds(10));
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended) << (full ? "a full pipe" : "a pipe nobody reads") << " held the log up";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
   }
 }
 

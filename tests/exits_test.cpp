@@ -1,8 +1,10 @@
 // The real program ended every way it can be, many times over under one Xvfb, to catch the rare races:
 // closes in flight, termination signals at random moments, the X server going away, no display, and
 // close requests during a fight. After each run: the expected status and TEMP exactly as before.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -37,6 +40,10 @@ class Exits : public ::testing::Test {
     dir_ = dirTemplate;
     temp_ = dir_ / "temp";
     fs::create_directories(temp_);
+    // The sound system's own files, which would otherwise go to TEMP.
+    runtime_ = dir_ / "runtime";
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
   }
 
   void TearDown() override {
@@ -58,6 +65,18 @@ class Exits : public ::testing::Test {
                           {"PATH", "/usr/bin:/bin"}};
     // The lost-display and no-display runs print their one line; the others print nothing.
     return Spawn({BRIMMOCK_PROGRAM}, env, -1, STDOUT_FILENO, SIGKILL, true);
+  }
+
+  // The game as a player starts it from a terminal, after the shell line (limits, streams): the sound
+  // driver SDL chooses, the diagnostic log as asked, its standard error where given (else nowhere).
+  Child StartAsAPlayer(const std::string& first, bool log, int err = -1) {
+    const Environment env{{"DISPLAY", xvfb_.name},           {"SDL_VIDEODRIVER", "x11"},
+                          {"TEMP", temp_.string()},          {"TMP", temp_.string()},
+                          {"TMPDIR", temp_.string()},        {"XDG_RUNTIME_DIR", runtime_.string()},
+                          {"BRIMMOCK_LOG", log ? "1" : "0"}, {"PATH", "/usr/bin:/bin"}};
+    // No core files from the crashes asked for.
+    const std::string line = "unset SDL_AUDIODRIVER; ulimit -c 0; " + first + "; exec \"$0\"";
+    return Spawn({"sh", "-c", line, BRIMMOCK_PROGRAM}, env, err, STDERR_FILENO, SIGKILL, err < 0);
   }
 
   unsigned long WaitForWindow(Child& game) {
@@ -98,7 +117,7 @@ class Exits : public ::testing::Test {
     fs::create_directories(temp_);
   }
 
-  fs::path dir_, temp_;
+  fs::path dir_, temp_, runtime_;
   VirtualDisplay xvfb_;
   std::shared_ptr<XLink> x_;
   std::mt19937 random_{std::random_device{}()};
@@ -189,19 +208,160 @@ TEST_F(Exits, TheXServerGoingAwayEndsTheGameCleanly) {
   }
 }
 
-// With no display to reach, the game does not play on invisibly: one line, status 1, no files.
+// With no display to reach, the game does not play on invisibly: one line, status 1, no files. An empty
+// SDL_VIDEODRIVER names no driver, as SDL takes it.
 TEST_F(Exits, NoDisplayIsAnError) {
   for (const char* display : {"", ":999"}) {
-    Pipe err;
-    Environment env{{"DISPLAY", display},     {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"},
-                    {"TEMP", temp_.string()}, {"TMP", temp_.string()}, {"TMPDIR", temp_.string()}};
-    // With no driver named, as a player starts it.
-    Child game = Spawn({"env", "-u", "SDL_VIDEODRIVER", BRIMMOCK_PROGRAM}, env, err.fds[1], STDERR_FILENO);
-    err.CloseWrite();
-    const std::string said = ReadFrom(err.fds[0], 10s, false);
-    ExpectEnded(game, 1, std::string("DISPLAY=") + display);
-    EXPECT_NE(said.find(*display ? "cannot open the display :999" : "DISPLAY is not set"), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    for (const bool emptyDriver : {false, true}) {
+      const std::string run = std::string("DISPLAY=") + display + (emptyDriver ? ", SDL_VIDEODRIVER empty" : "");
+      Pipe err;
+      Environment env{{"DISPLAY", display},     {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"},
+                      {"TEMP", temp_.string()}, {"TMP", temp_.string()}, {"TMPDIR", temp_.string()}};
+      // With no driver named, as a player starts it.
+      if (emptyDriver) env["SDL_VIDEODRIVER"] = "";
+      const std::vector<std::string> argv =
+          emptyDriver ? std::vector<std::string>{BRIMMOCK_PROGRAM}
+                      : std::vector<std::string>{"env", "-u", "SDL_VIDEODRIVER", BRIMMOCK_PROGRAM};
+      Child game = Spawn(argv, env, err.fds[1], STDERR_FILENO);
+      err.CloseWrite();
+      const std::string said = ReadFrom(err.fds[0], 10s, false);
+      ExpectEnded(game, 1, run);
+      EXPECT_NE(said.find(*display ? "cannot open the display :999" : "DISPLAY is not set"), std::string::npos)
+          << run << ": " << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << run << ": " << said;
+    }
+  }
+}
+
+// Whatever the terminal does to the program's streams and limits, it starts, plays and closes with status
+// 0, leaving TEMP as it was: a file-size limit below what the sound system sizes its shared memory to,
+// standard error (and output) closed, a full pipe and a pipe nobody reads, with the log on.
+TEST_F(Exits, TheStreamsAndLimitsOfTheTerminalNeverStopTheGame) {
+  StartDisplay();
+  // A pipe already full, whose next write would wait for ever.
+  Pipe full;
+  ASSERT_EQ(fcntl(full.fds[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string block(4096, 'x');
+  while (write(full.fds[1], block.data(), block.size()) > 0) {
+  }
+  ASSERT_EQ(fcntl(full.fds[1], F_SETFL, 0), 0);
+  Pipe unread;
+  close(std::exchange(unread.fds[0], -1));
+  struct Case {
+    const char* name;
+    const char* first;
+    bool log;
+    int err;
+  } cases[] = {
+      {"a file-size limit of 1000 blocks", "ulimit -f 1000", false, -1},
+      {"a file-size limit of 1000 blocks, the log on", "ulimit -f 1000", true, -1},
+      {"standard error closed, the log on", "exec 2>&-", true, -1},
+      {"standard output and error closed, the log on", "exec 1>&- 2>&-", true, -1},
+      {"standard error a full pipe, the log on", "true", true, full.fds[1]},
+      {"standard error a pipe nobody reads, the log on", "true", true, unread.fds[1]},
+  };
+  // Each case on the title and through a fight; one that fails does not keep the others from being tried.
+  const auto playAndClose = [&](const Case& c, int run, const std::string& name) {
+    Child game = StartAsAPlayer(c.first, c.log, c.err);
+    const unsigned long window = WaitForWindow(game);
+    ASSERT_NE(window, 0u) << name << ": no window";
+    ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+    if (run == 1) {
+      ASSERT_TRUE(StartAFight(window)) << name;
+    }
+    ASSERT_TRUE(AskToClose(x_.get(), window));
+    if (run == 1) {
+      ASSERT_TRUE(WaitForSize(window, kTitle, 3s)) << name << ": not back at the title";
+      ASSERT_TRUE(AskToClose(x_.get(), window));
+    }
+    ExpectEnded(game, 0, name);
+  };
+  for (const Case& c : cases) {
+    for (int run = 0; run < 2; ++run) {
+      playAndClose(c, run, std::string(c.name) + ", run " + std::to_string(run));
+      fs::remove_all(temp_);
+      fs::create_directories(temp_);
+    }
+  }
+}
+
+// A crash (here sent as its signal, at random moments on the title or in a fight) still removes the
+// run's files and folder, and the program ends by that signal as it would have.
+TEST_F(Exits, ACrashLeavesNoFilesBehind) {
+  StartDisplay();
+  const int signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+  for (int run = 0; run < 10; ++run) {
+    const int sig = signals[run % 5];
+    const std::string name = "run " + std::to_string(run) + ": signal " + std::to_string(sig);
+    Child game = StartAsAPlayer("true", false);
+    const unsigned long window = WaitForWindow(game);
+    ASSERT_NE(window, 0u) << name << ": no window";
+    ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+    if (run % 2 == 1) {
+      ASSERT_TRUE(StartAFight(window)) << name;
+    }
+    ASSERT_FALSE(fs::is_empty(temp_)) << name << ": the run has made its folder";
+    std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 1000));
+    kill(game.Pid(), sig);
+    const std::optional<int> ended = game.WaitFor(10s);
+    ASSERT_TRUE(ended.has_value()) << name << ": the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == sig) << name << ": wait status " << *ended;
+    EXPECT_TRUE(fs::is_empty(temp_)) << name << ": files were left in TEMP";
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+  }
+}
+
+// Memory running out at start-up or as a fight starts, under address-space limits from too little to
+// start at all to just enough: whatever fails, the program ends by itself (status 0 or 1 when the game
+// copes, the signal when a library crashes) and leaves TEMP as it was. The sanitizers' own reserves need
+// far more address space than any of these limits.
+TEST_F(Exits, RunningOutOfMemoryLeavesNoFilesBehind) {
+#ifdef BRIMMOCK_SANITIZE
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limits allow";
+#endif
+  StartDisplay();
+  const int crashes[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+  for (int megabytes = 60; megabytes <= 104; megabytes += 4) {
+    const std::string name = std::to_string(megabytes) + " MB";
+    Child game = StartAsAPlayer("ulimit -v " + std::to_string(megabytes * 1000), false);
+    if (const unsigned long window = WaitForWindow(game); window != 0) {
+      if (WaitForSize(window, kTitle, 5s)) {
+        Click(window, 210, 230);
+        std::this_thread::sleep_for(2s);
+      }
+      AskToClose(x_.get(), window);
+      std::this_thread::sleep_for(1s);
+      AskToClose(x_.get(), window);
+    }
+    const std::optional<int> ended = game.WaitFor(15s);
+    ASSERT_TRUE(ended.has_value()) << name << ": the program did not end";
+    const bool coped = WIFEXITED(*ended) && (WEXITSTATUS(*ended) == 0 || WEXITSTATUS(*ended) == 1);
+    const bool crashed =
+        WIFSIGNALED(*ended) && std::find(std::begin(crashes), std::end(crashes), WTERMSIG(*ended)) != std::end(crashes);
+    EXPECT_TRUE(coped || crashed) << name << ": wait status " << *ended;
+    EXPECT_TRUE(fs::is_empty(temp_)) << name << ": files were left in TEMP";
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+  }
+}
+
+// The window destroyed under the game by another client: the requests still on their way to it are
+// refused by the server without ending the program, and the game, which nobody can see any more, ends
+// as a termination signal ends it: status 0 and TEMP as it was.
+TEST_F(Exits, AWindowDestroyedByAnotherProgramEndsTheGameCleanly) {
+  StartDisplay();
+  for (int run = 0; run < 4; ++run) {
+    const std::string name = "run " + std::to_string(run);
+    Child game = StartGame(xvfb_.name);
+    const unsigned long window = WaitForWindow(game);
+    ASSERT_NE(window, 0u) << name << ": no window";
+    ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+    if (run % 2 == 1) {
+      ASSERT_TRUE(StartAFight(window)) << name;
+    }
+    DestroyWindow(x_.get(), window);
+    ExpectEnded(game, 0, name);
   }
 }
 

@@ -395,6 +395,28 @@ TEST_F(DesignedWindow, TheBuiltInPicturesLargerRenderingsAreDecodedWhenDrawn) {
   }
 }
 
+// A window that grows and shrinks back holds only the rendering it shows: the larger ones are let go, and
+// decoded again when the window grows once more.
+TEST_F(DesignedWindow, AWindowThatShrinksBackLetsItsLargerPicturesGo) {
+  f.Picture = shell::LoadDesignPicture("title");
+  ASSERT_EQ(f.Picture->Larger.size(), 2u);
+  const auto held = [&] {
+    std::string factors;
+    for (const forms::LargerSource& larger : f.Picture->Larger) {
+      if (larger.Held()) factors += std::to_string(larger.Factor()) + "x";
+    }
+    return factors;
+  };
+  struct Step {
+    int scale;
+    const char* held;
+  } steps[] = {{2, "2x"}, {3, "3x"}, {1, ""}, {3, "3x"}, {2, "2x"}, {4, "3x"}, {1, ""}};
+  for (const Step& step : steps) {
+    Draw(step.scale);
+    EXPECT_EQ(held(), step.held) << "drawn at " << step.scale << "x";
+  }
+}
+
 TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {
   struct Case {
     forms::Font font;

@@ -2,6 +2,7 @@
 // directory of each run, and files that are never followed through links nor written over when not ours.
 #include "media/temp_files.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,10 +10,30 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
+#include "support/child_process.h"
 #include "support/media_helpers.h"
+
+namespace {
+
+// How long the next lock taken anywhere in this program waits before it is taken: the moment between
+// making a lock file and locking it, widened so that another start can come in it.
+std::atomic<int> nextLockDelayMs = 0;
+
+}  // namespace
+
+// Every flock of the program comes here first, then goes on to the C library's.
+extern "C" int flock(int fd, int operation) noexcept {
+  using Flock = int (*)(int, int);
+  static const auto real = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
+  if (const int delay = nextLockDelayMs.exchange(0)) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  return real(fd, operation);
+}
 
 namespace {
 
@@ -273,6 +294,61 @@ TEST_F(TempFilesFixture, AStartClearsAwayTheFoldersOfRunsThatDiedAndNothingElse)
   for (std::size_t i = 0; i < untouched.size(); ++i) EXPECT_EQ(Entries(untouched[i]), before[i]) << untouched[i];
   EXPECT_TRUE(fs::is_symlink(temp + "/brimmock-Linked"));
   EXPECT_EQ(ReadFile(live.TempDir + "bmk_midi.tmp"), store.resources[2]) << "the live run's music is whole";
+}
+
+// Two starts at once: the second one's sweep, coming while the first is still locking its new lock file,
+// must not take the first one's folder for a dead run's.
+TEST_F(TempFilesFixture, AStartNeverClearsAwayTheFolderOfARunStillLockingIt) {
+  const std::string temp = scratch / "writable";
+  const ScopedEnv env("TEMP", temp), tmp("TMP", std::nullopt), tmpdir("TMPDIR", std::nullopt);
+  // No last resort: a first run that lost its folder would find none.
+  media::TempFiles first(store, "");
+  nextLockDelayMs = 1500;
+  std::thread starting([&] { first.TempDir = first.FindTempDir(); });
+  // As soon as the lock file is there.
+  const bool lockFileSeen = testing_support::Eventually(
+      [&] {
+        for (const auto& entry : fs::directory_iterator(temp)) {
+          if (fs::exists(entry.path() / "brimmock.lck")) return true;
+        }
+        return false;
+      },
+      std::chrono::seconds(10), std::chrono::milliseconds(1));
+  media::TempFiles second(store, "");
+  second.TempDir = second.FindTempDir();
+  starting.join();
+  nextLockDelayMs = 0;
+  ASSERT_TRUE(lockFileSeen);
+  ASSERT_NE(first.TempDir, "") << "the first run lost its folder";
+  EXPECT_NE(first.TempDir, second.TempDir);
+  EXPECT_EQ(Entries(first.TempDir), std::vector<std::string>{"brimmock.lck"});
+  first.WriteResourceFile(first.TempDir + "bmk_midi.tmp", 2);
+  EXPECT_TRUE(first.WrittenWhole(first.TempDir + "bmk_midi.tmp"));
+}
+
+// A TEMP full of dead runs' folders: a start clears away only a bounded number of them, so that it does
+// not keep the window waiting, and the starts that follow go on until none is left.
+TEST_F(TempFilesFixture, ManyDeadRunsAreClearedAwayAFewAtEachStart) {
+  const std::string temp = scratch / "writable";
+  const ScopedEnv env("TEMP", temp), tmp("TMP", std::nullopt), tmpdir("TMPDIR", std::nullopt);
+  constexpr int kDead = 200;
+  for (int i = 0; i < kDead; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "brimmock-Dd%04d", i);
+    fs::create_directory(temp + "/" + name);
+    WriteFile(temp + "/" + name + "/brimmock.lck", {});
+    WriteFile(temp + "/" + name + "/bmk_midi.tmp", store.resources[2]);
+  }
+  std::vector<std::size_t> left;
+  for (int start = 0; start < 20 && (left.empty() || left.back() > 0); ++start) {
+    media::TempFiles run(store, "");
+    ASSERT_NE(run.FindTempDir(), "");
+    left.push_back(Entries(temp).size() - 1);
+  }
+  ASSERT_FALSE(left.empty());
+  EXPECT_GE(left.front(), kDead / 2u) << "the first start cleared away too many at once";
+  EXPECT_LT(left.front(), static_cast<std::size_t>(kDead)) << "the first start cleared away none";
+  EXPECT_EQ(left.back(), 0u) << "twenty starts left some";
 }
 
 }  // namespace

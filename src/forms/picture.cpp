@@ -61,4 +61,11 @@ const ImageData* LargerSource::Get(const ImageData& base) const {
   return decoded_.get();
 }
 
+void LargerSource::Release() const {
+  // Pixels handed in decoded have no bytes to come back from.
+  if (encoded_.empty()) return;
+  decoded_.reset();
+  tried_ = false;
+}
+
 }  // namespace forms

@@ -23,6 +23,11 @@ class LargerSource {
   // The pixels, decoded at the first call (on the thread that draws); nullptr when the bytes are no
   // picture of exactly Factor() times the size of `base`.
   const ImageData* Get(const ImageData& base) const;
+  // Lets the pixels decoded from encoded bytes go, until the next Get decodes them again: a window that
+  // shrank back holds no larger picture it no longer shows.
+  void Release() const;
+  // Whether the pixels are held now.
+  bool Held() const { return decoded_ != nullptr; }
 
  private:
   int factor_;

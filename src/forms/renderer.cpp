@@ -50,20 +50,34 @@ SurfacePtr WrapPicture(const ImageData& image) {
                                                        image.Height, 32, image.Width * 4, SDL_PIXELFORMAT_RGB888));
 }
 
+// Only the source drawn at the window's scale stays decoded: those of a size the window had before go.
+void KeepOnly(const ImageData& image, const LargerSource* used) {
+  for (const LargerSource& larger : image.Larger) {
+    if (&larger != used) larger.Release();
+  }
+}
+
 // The picture's pixels at a whole multiple of its size: a larger source of exactly that size when it has
 // one, else the largest it has (or itself), smoothly scaled into a new surface.
 SurfacePtr PictureAtScale(const ImageData& image, int scale) {
-  if (scale == 1) return WrapPicture(image);
+  if (scale == 1) {
+    KeepOnly(image, nullptr);
+    return WrapPicture(image);
+  }
   const ImageData* best = &image;
   for (const LargerSource& larger : image.Larger) {
     if (larger.Factor() != scale) continue;
-    if (const ImageData* exact = larger.Get(image)) return WrapPicture(*exact);
+    if (const ImageData* exact = larger.Get(image)) {
+      KeepOnly(image, &larger);
+      return WrapPicture(*exact);
+    }
   }
   // Only the largest source is decoded for a scale that has none of its own.
   const LargerSource* largest = nullptr;
   for (const LargerSource& larger : image.Larger) {
     if (!largest || larger.Factor() > largest->Factor()) largest = &larger;
   }
+  KeepOnly(image, largest);
   if (largest) {
     if (const ImageData* found = largest->Get(image)) best = found;
   }

@@ -21,6 +21,7 @@
 #include "platform/diagnostic_log.h"
 #include "platform/event_wait.h"
 #include "platform/sdl_handles.h"
+#include "platform/window_watch.h"
 
 namespace forms {
 
@@ -51,7 +52,9 @@ class VideoSubsystem {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The first click on a window that is not focused still counts, as it does on the classic desktop.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    const bool driverNamed = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    // SDL takes an empty name for none.
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const bool driverNamed = named && *named;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       if (!driverNamed) throw std::runtime_error(NoDisplayReason() + " (" + SDL_GetError() + ")");
       throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
@@ -207,6 +210,7 @@ struct WindowHost::Impl {
     if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     title = form.Caption;
     windowId = SDL_GetWindowID(window.get());
+    platform::EndWhenTheWindowIsDestroyed(window.get());
     arrow.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     SyncIcon();
   }
@@ -320,7 +324,8 @@ struct WindowHost::Impl {
     }
     const int s = placement.Scale;
     const int w = form.ClientWidth() * s, h = ClientHeightOf(form) * s;
-    if (!frame || frame->w != w || frame->h != h) {
+    // A frame whose making failed (no memory) is tried again, and nothing is drawn meanwhile.
+    if (!frame || !shownFrame || frame->w != w || frame->h != h) {
       frame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
       shownFrame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
       if (!frame || !shownFrame) return false;

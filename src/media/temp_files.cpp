@@ -21,8 +21,15 @@ using platform::Entry;
 constexpr std::string_view kProbeName = "pathtmpq.tmp";
 // Held locked by a run for its whole life: a directory whose lock can be taken belongs to a run that died.
 constexpr std::string_view kLockName = "brimmock.lck";
+// Where the lock file may stand for a moment while it is made.
+constexpr std::string_view kLockStagingName = "brimmock.lck~";
+static_assert(kLockStagingName.substr(kLockName.size()) == platform::kLockStagingSuffix);
 // Everything the game ever puts into its private directory.
-constexpr std::array<std::string_view, 4> kOwnNames = {kProbeName, "bmk_midi.tmp", "brimmock.txt", kLockName};
+constexpr std::array<std::string_view, 5> kOwnNames = {kProbeName, "bmk_midi.tmp", "brimmock.txt", kLockStagingName,
+                                                       kLockName};
+// The most directories of other runs one start looks into, so that a TEMP full of them costs a start
+// little; they are taken in a random order, so the next starts go on where this one stopped.
+constexpr std::size_t kMostStaleDirsLookedAt = 64;
 
 constexpr std::string_view kDirPrefix = "brimmock-";
 constexpr std::string_view kDirLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -100,8 +107,9 @@ bool TempFiles::MakePrivateDir(std::unique_ptr<platform::Folder> parent, const s
       parent->RemoveFolder(name, folder->Self().id);
       return false;
     }
-    privateDirs_.push_back(
-        {parentPath + name + platform::kFolderSeparator, name, std::move(parent), std::move(folder), std::move(lock)});
+    std::unique_ptr<platform::CrashCleanUp> onCrash = platform::CleanUpOnCrash(*parent, name, *folder, kOwnNames);
+    privateDirs_.push_back({parentPath + name + platform::kFolderSeparator, name, std::move(parent), std::move(folder),
+                            std::move(lock), std::move(onCrash)});
     return true;
   }
   return false;
@@ -168,6 +176,8 @@ bool TempFiles::WrittenWhole(const std::string& path) const {
 }
 
 void TempFiles::DeleteFile(const std::string& path) {
+  // With none of its files left, a run whose directory is gone never reaches for it by its path again.
+  if (ownFiles_.empty()) return;
   const Place place = Locate(path);
   if (place.folder == nullptr) return;
   const Entry entry = place.folder->Inspect(place.name);
@@ -183,16 +193,21 @@ bool TempFiles::RemoveIfDone(PrivateDir& dir) {
   // The lock file goes while the lock is still held, so no other start ever finds it free.
   const Entry lockFile = dir.folder->Inspect(kLockName);
   if (lockFile.kind == Entry::Kind::RegularFile) dir.folder->RemoveFile(kLockName, lockFile.id);
+  dir.onCrash.reset();
   dir.lock.reset();
   dir.parent->RemoveFolder(dir.name, dir.folder->Self().id);
   return true;
 }
 
 void TempFiles::RemoveStaleDirs(platform::Folder& parent) const {
-  for (const std::string& name : parent.Names()) {
-    if (!IsPrivateDirName(name)) continue;
-    if (std::any_of(privateDirs_.begin(), privateDirs_.end(), [&](const PrivateDir& dir) { return dir.name == name; }))
-      continue;
+  std::vector<std::string> names = parent.Names();
+  std::erase_if(names, [&](const std::string& name) {
+    return !IsPrivateDirName(name) || std::any_of(privateDirs_.begin(), privateDirs_.end(),
+                                                  [&](const PrivateDir& dir) { return dir.name == name; });
+  });
+  std::shuffle(names.begin(), names.end(), std::mt19937(std::random_device{}()));
+  if (names.size() > kMostStaleDirsLookedAt) names.resize(kMostStaleDirsLookedAt);
+  for (const std::string& name : names) {
     const std::unique_ptr<platform::Folder> folder = parent.OpenFolder(name);
     if (folder == nullptr) continue;
     const Entry self = folder->Self();

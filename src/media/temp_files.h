@@ -32,7 +32,8 @@ class TempFiles {
 
   // The directory for the game's files, ending in "/": a private directory made for this run inside
   // the first of TEMP, TMP, TMPDIR and /tmp that can be written; "" when none can (then the files are
-  // bare names in the current directory). Directories left there by runs that died are removed.
+  // bare names in the current directory). Directories left there by runs that died are removed, up to a
+  // bounded number each time. A crash of the program removes the directory and the game's files in it.
   std::string FindTempDir();
   // 1 when a probe file could be created, written, closed and deleted in the directory (which ends in
   // "/"), else 0. A probe name that is already taken, even by a link, answers 0 and is left alone.
@@ -66,6 +67,7 @@ class TempFiles {
     std::unique_ptr<platform::Folder> parent;
     std::unique_ptr<platform::Folder> folder;
     std::unique_ptr<platform::FileLock> lock;  // held for the run's whole life
+    std::unique_ptr<platform::CrashCleanUp> onCrash;
   };
   // The directory holding a path's file, and the file's name in it. A path inside a private directory
   // goes through that directory's handle; any other is opened afresh for the one call.

@@ -2,9 +2,10 @@
 #include "platform/diagnostic_log.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "platform/standard_streams.h"
 
 namespace platform {
 namespace {
@@ -14,6 +15,25 @@ std::mutex outputLock;
 std::function<void(std::string_view)>& Sink() {
   static std::function<void(std::string_view)> sink;
   return sink;
+}
+
+// Control characters (from a path, a library's message) shown as \xNN, so that none reaches the terminal
+// as a command; tabs included, so every line is one line of plain text.
+std::string Escaped(std::string_view line) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(line.size());
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      text += "\\x";
+      text += kDigits[byte >> 4];
+      text += kDigits[byte & 0xf];
+    } else {
+      text += c;
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -27,16 +47,21 @@ void DiagnosticLog::RedirectTo(std::function<void(std::string_view)> sink) {
   Sink() = std::move(sink);
 }
 
-void DiagnosticLog::Say(std::string_view line) {
+void DiagnosticLog::Say(std::string_view line) noexcept {
   if (!enabled) return;
   // Library messages arrive with their own line ends.
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  const std::string text = "brimmock: " + std::string(line) + "\n";
-  const std::lock_guard lock(outputLock);
-  if (Sink()) {
-    Sink()(text);
-  } else {
-    std::fputs(text.c_str(), stderr);
+  // A line is said whole or not at all: one that cannot be built (no memory) is dropped, never thrown
+  // at the library that called with it.
+  try {
+    const std::string text = "brimmock: " + Escaped(line) + "\n";
+    const std::lock_guard lock(outputLock);
+    if (Sink()) {
+      Sink()(text);
+    } else {
+      WriteToStandardError(text);
+    }
+  } catch (...) {
   }
 }
 

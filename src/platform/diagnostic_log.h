@@ -16,8 +16,10 @@ class DiagnosticLog {
   static bool Enabled();
   // Where lines go instead of standard error, for tests; an empty function puts standard error back.
   static void RedirectTo(std::function<void(std::string_view)> sink);
-  // Says one line, prefixed with the program's name. Safe from any thread.
-  static void Say(std::string_view line);
+  // Says one line, prefixed with the program's name, control characters escaped. Safe from any thread,
+  // and from a callback of a C library: it never throws, and never waits for a slow or full standard
+  // error, whose lines it drops instead.
+  static void Say(std::string_view line) noexcept;
 
   // Whether the environment or the command line asks for the log: BRIMMOCK_LOG set to anything but
   // empty or "0", or the argument "--verbose".
@@ -25,20 +27,23 @@ class DiagnosticLog {
 };
 
 // Says the pieces (texts and whole numbers) as one line, only when the log is on, so building the line
-// costs nothing otherwise.
+// costs nothing otherwise. A line that cannot be built (no memory) is dropped: C libraries call this.
 template <typename... Pieces>
-void Diagnose(const Pieces&... pieces) {
+void Diagnose(const Pieces&... pieces) noexcept {
   if (!DiagnosticLog::Enabled()) return;
-  std::string line;
-  const auto append = [&line](const auto& piece) {
-    if constexpr (std::is_integral_v<std::decay_t<decltype(piece)>>) {
-      line += std::to_string(piece);
-    } else {
-      line += std::string_view(piece);
-    }
-  };
-  (append(pieces), ...);
-  DiagnosticLog::Say(line);
+  try {
+    std::string line;
+    const auto append = [&line](const auto& piece) {
+      if constexpr (std::is_integral_v<std::decay_t<decltype(piece)>>) {
+        line += std::to_string(piece);
+      } else {
+        line += std::string_view(piece);
+      }
+    };
+    (append(pieces), ...);
+    DiagnosticLog::Say(line);
+  } catch (...) {
+  }
 }
 
 }  // namespace platform

@@ -1,17 +1,21 @@
-// Catching the signals that end a program, and handing them to SDL's event queue.
+// Catching the signals that end a program, and handing them to SDL's event queue; the crash signals'
+// clean-up; the signals that only report a failed write, ignored.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include "platform/exit_signals.h"
+#include "platform/private_folder.h"
 
 namespace platform {
 namespace {
 
 constexpr int kExitSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
 
 volatile std::sig_atomic_t requested = 0;
 pthread_t mainThread;
@@ -42,6 +46,15 @@ void OnExitSignal(int sig) {
   }
 }
 
+// The run's files go, then the signal does what it would have done: the handler is gone once it runs,
+// so the signal raised again (or the fault met again on return) ends the program with that signal.
+void OnCrash(int sig) {
+  const int savedErrno = errno;
+  CleanUpAfterCrash();
+  ::raise(sig);
+  errno = savedErrno;
+}
+
 }  // namespace
 
 sigset_t ExitSignalSet() {
@@ -56,6 +69,17 @@ ExitSignals::ExitSignals() {
   const sigset_t exits = ExitSignalSet();
   // Threads started from now until Catch inherit this and never receive the signals.
   pthread_sigmask(SIG_BLOCK, &exits, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (int sig : kCrashSignals) {
+    struct sigaction action {};
+    action.sa_handler = OnCrash;
+    sigemptyset(&action.sa_mask);
+    // Back to the default before the handler runs, so a second fault in it, or the signal raised again,
+    // ends the program; SA_NODEFER lets the raised one arrive at once.
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(sig, &action, nullptr);
+  }
 }
 
 void ExitSignals::Catch() {
@@ -66,8 +90,6 @@ void ExitSignals::Catch() {
     sdlQuitHandler = sdl.sa_handler;
   }
   for (int sig : kExitSignals) Install(sig, OnExitSignal);
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
   // A signal that came while they were held back is delivered now.
   const sigset_t exits = ExitSignalSet();
   pthread_sigmask(SIG_UNBLOCK, &exits, nullptr);

@@ -2,12 +2,16 @@
 // to it, O_NOFOLLOW on every name, and flock for the locks.
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "platform/private_folder.h"
@@ -27,6 +31,8 @@ class Descriptor {
   }
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
+  // Hands the descriptor over, to be closed by whoever takes it.
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now and tells whether the close succeeded (a late write error shows up here).
   bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
@@ -190,14 +196,39 @@ class PosixFolder : public Folder {
     return ::unlinkat(handle_.Get(), std::string(name).c_str(), AT_REMOVEDIR) == 0;
   }
 
+  // The file comes into the folder already locked, so that no other start ever finds it there free and
+  // takes the folder for a dead run's: made unnamed, locked, then linked in. Where the file system makes
+  // no unnamed files, it is made and locked under the staging name, then linked to its own name.
   std::unique_ptr<FileLock> CreateLockedFile(std::string_view name) override {
-    Descriptor file(OpenAt(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
-    if (!file.Valid()) return nullptr;
-    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
-      ::unlinkat(handle_.Get(), std::string(name).c_str(), 0);
+    if (!IsPlainName(name)) return nullptr;
+    const std::string target(name);
+#ifdef O_TMPFILE
+    Descriptor unnamed(::openat(handle_.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (unnamed.Valid()) {
+      if (::flock(unnamed.Get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+      // Linking a descriptor by itself needs a privilege; its name under /proc needs none.
+      const std::string self = "/proc/self/fd/" + std::to_string(unnamed.Get());
+      if (::linkat(AT_FDCWD, self.c_str(), handle_.Get(), target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return std::make_unique<PosixLock>(std::move(unnamed));
+      }
+      if (errno == EEXIST) return nullptr;
+    }
+#endif
+    const std::string staging = target + std::string(kLockStagingSuffix);
+    Descriptor staged(OpenAt(staging, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+    if (!staged.Valid()) return nullptr;
+    if (::flock(staged.Get(), LOCK_EX | LOCK_NB) != 0) {
+      ::unlinkat(handle_.Get(), staging.c_str(), 0);
       return nullptr;
     }
-    return std::make_unique<PosixLock>(std::move(file));
+    bool linked = ::linkat(handle_.Get(), staging.c_str(), handle_.Get(), target.c_str(), 0) == 0;
+    // A file system without links (the browser's) takes a rename, when the name is still free.
+    if (!linked && errno != EEXIST && Inspect(target).kind == Entry::Kind::Missing) {
+      linked = ::renameat(handle_.Get(), staging.c_str(), handle_.Get(), target.c_str()) == 0;
+    }
+    ::unlinkat(handle_.Get(), staging.c_str(), 0);
+    if (!linked) return nullptr;
+    return std::make_unique<PosixLock>(std::move(staged));
   }
 
   std::unique_ptr<FileLock> TakeLock(std::string_view name) override {
@@ -211,6 +242,8 @@ class PosixFolder : public Folder {
     return std::make_unique<PosixLock>(std::move(file));
   }
 
+  int Handle() const { return handle_.Get(); }
+
  private:
   int OpenAt(std::string_view name, int flags, mode_t mode = 0) const {
     if (!IsPlainName(name)) {
@@ -223,7 +256,92 @@ class PosixFolder : public Folder {
   Descriptor handle_;
 };
 
+// What a crash removes: everything is copied in beforehand, so the handler reads plain memory and calls
+// only unlinkat and fstatat.
+struct CrashSlot {
+  std::atomic<bool> armed = false;
+  int parent = -1;
+  int folder = -1;
+  dev_t volume = 0;
+  ino_t file = 0;
+  char name[NAME_MAX + 1] = {};
+  static constexpr std::size_t kMostFiles = 8;
+  char files[kMostFiles][NAME_MAX + 1] = {};
+  std::size_t fileCount = 0;
+};
+
+// A run makes one folder; a few more serve the tests that make several at once.
+CrashSlot crashSlots[4];
+std::mutex crashSlotsLock;
+std::atomic<bool> crashCleanedUp = false;
+
+bool CopyName(char (&to)[NAME_MAX + 1], std::string_view name) {
+  if (name.size() > NAME_MAX) return false;
+  std::memcpy(to, name.data(), name.size());
+  to[name.size()] = '\0';
+  return true;
+}
+
+// Disarms its slot, when it was given one, and closes the slot's handles.
+class PosixCrashCleanUp : public CrashCleanUp {
+ public:
+  ~PosixCrashCleanUp() override {
+    if (slot == nullptr) return;
+    const std::lock_guard lock(crashSlotsLock);
+    slot->armed = false;
+    ::close(std::exchange(slot->parent, -1));
+    ::close(std::exchange(slot->folder, -1));
+  }
+
+  CrashSlot* slot = nullptr;
+};
+
 }  // namespace
+
+std::unique_ptr<CrashCleanUp> CleanUpOnCrash(const Folder& parent, std::string_view name, const Folder& folder,
+                                             std::span<const std::string_view> files) {
+  const auto* parentFolder = dynamic_cast<const PosixFolder*>(&parent);
+  const auto* ownFolder = dynamic_cast<const PosixFolder*>(&folder);
+  if (!parentFolder || !ownFolder || !IsPlainName(name) || files.size() > CrashSlot::kMostFiles) return nullptr;
+  struct stat info {};
+  if (::fstat(ownFolder->Handle(), &info) != 0) return nullptr;
+  auto made = std::make_unique<PosixCrashCleanUp>();
+  // Handles of its own: the crash may come while the folder's objects are being taken down.
+  Descriptor parentCopy(::fcntl(parentFolder->Handle(), F_DUPFD_CLOEXEC, 0));
+  Descriptor folderCopy(::fcntl(ownFolder->Handle(), F_DUPFD_CLOEXEC, 0));
+  if (!parentCopy.Valid() || !folderCopy.Valid()) return nullptr;
+  const std::lock_guard lock(crashSlotsLock);
+  for (CrashSlot& slot : crashSlots) {
+    if (slot.armed) continue;
+    if (!CopyName(slot.name, name)) return nullptr;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!IsPlainName(files[i]) || !CopyName(slot.files[i], files[i])) return nullptr;
+    }
+    slot.fileCount = files.size();
+    slot.volume = info.st_dev;
+    slot.file = info.st_ino;
+    slot.parent = parentCopy.Release();
+    slot.folder = folderCopy.Release();
+    slot.armed = true;
+    made->slot = &slot;
+    return made;
+  }
+  return nullptr;
+}
+
+void CleanUpAfterCrash() {
+  if (crashCleanedUp.exchange(true)) return;
+  for (CrashSlot& slot : crashSlots) {
+    if (!slot.armed) continue;
+    for (std::size_t i = 0; i < slot.fileCount; ++i) ::unlinkat(slot.folder, slot.files[i], 0);
+    // The folder goes only while the name still leads to it.
+    struct stat info {};
+    if (::fstatat(slot.parent, slot.name, &info, AT_SYMLINK_NOFOLLOW) == 0 && info.st_dev == slot.volume &&
+        info.st_ino == slot.file) {
+      ::unlinkat(slot.parent, slot.name, AT_REMOVEDIR);
+    }
+  }
+}
 
 std::unique_ptr<Folder> OpenFolder(const std::string& path) {
   Descriptor folder(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));

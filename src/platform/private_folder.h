@@ -13,6 +13,8 @@
 
 namespace platform {
 
+inline constexpr std::string_view kLockStagingSuffix = "~";
+
 // Tells files apart: equal ids mean the same file, whatever name or path it was reached by.
 struct FileId {
   std::uint64_t volume = 0;
@@ -81,10 +83,27 @@ class Folder {
   virtual bool RemoveFolder(std::string_view name, FileId expected) = 0;
 
   // Makes a new empty file at the name and locks it; nullptr when the name is taken or it cannot be done.
+  // The file is locked before it has the name; while it is being made it may stand for a moment at the
+  // name followed by kLockStagingSuffix.
   virtual std::unique_ptr<FileLock> CreateLockedFile(std::string_view name) = 0;
   // Locks the regular file at the name; nullptr when it is missing or someone else holds its lock.
   virtual std::unique_ptr<FileLock> TakeLock(std::string_view name) = 0;
 };
+
+// While it lives, a crash of the program (a fatal signal) removes the files of the given names from a
+// folder and then the folder from its parent, through handles of their own and with nothing but the calls
+// that are safe in a signal handler. Made with CleanUpOnCrash; let it go before removing the folder.
+class CrashCleanUp {
+ public:
+  virtual ~CrashCleanUp() = default;
+};
+
+// Arranges the crash's clean-up of the folder, which is at the name in its parent; nullptr where the host
+// has no such crash, or when it cannot be arranged (then a crash leaves the folder for the next start).
+std::unique_ptr<CrashCleanUp> CleanUpOnCrash(const Folder& parent, std::string_view name, const Folder& folder,
+                                             std::span<const std::string_view> files);
+// Does every clean-up arranged and still alive, at most once; for the fatal-signal handler alone.
+void CleanUpAfterCrash();
 
 // How the host writes paths: the separator it puts between folders, every character that separates them,
 // and the folder the game tries last for its temporary files.

@@ -10,9 +10,13 @@ namespace platform {
 SdlSession::SdlSession() {
 #if SDL_VIDEO_DRIVER_X11
   // Unless the player names a driver, the window goes to the desktop's display: with no Wayland
-  // display named that is X, and trying Wayland would only print its complaint.
+  // display named that is X, and trying Wayland would only print its complaint. An empty name names
+  // none, as SDL takes it; the hint must override it, since a variable that is set outranks a hint.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!std::getenv("SDL_VIDEODRIVER") && (!wayland || !*wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if ((!driver || !*driver) && (!wayland || !*wayland)) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  }
 #endif
   // The game never reads the sound devices' hot-plug events. Left on, the sound system's own thread
   // posts them, and each one posted while the window thread sleeps sends a wake-up message to the

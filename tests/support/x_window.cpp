@@ -118,4 +118,9 @@ bool AskToClose(XLink* x, unsigned long window) {
   return XSendEvent(x->display, window, False, NoEventMask, &e) != 0;
 }
 
+void DestroyWindow(XLink* x, unsigned long window) {
+  const QuietErrors quiet(x->display);
+  XDestroyWindow(x->display, window);
+}
+
 }  // namespace testing_support

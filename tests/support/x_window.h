@@ -32,4 +32,7 @@ std::optional<ScreenBox> FrameOf(XLink* x, unsigned long window);
 // What a window manager sends when the user clicks the close box.
 bool AskToClose(XLink* x, unsigned long window);
 
+// Destroys another program's window, as any client of the display may.
+void DestroyWindow(XLink* x, unsigned long window);
+
 }  // namespace testing_support
