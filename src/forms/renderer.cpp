@@ -223,7 +223,8 @@ struct Renderer::Impl {
   // at every size and is exactly the desktop's seven columns at the design's.
   void CheckMark(int x, int y, Color color) {
     const int columns = static_cast<int>(std::size(TickTops));
-    const SDL_Rect area = OnTarget(x, y, columns, TickStroke + TickTops[2]);
+    const SDL_Rect area =
+        OnTarget(x, y, columns, TickStroke + *std::max_element(std::begin(TickTops), std::end(TickTops)));
     for (int tx = 0; tx < area.w; ++tx) {
       // Where this column's middle falls along the design's columns.
       const double along = std::clamp((tx + 0.5) / s - 0.5, 0.0, columns - 1.0);

@@ -246,8 +246,6 @@ struct WindowHost::Impl {
   SDL_Cursor* cursorShown = nullptr;
   bool shown = false;
   bool centred = false;
-  // Set by a zoom: the window's next change of size keeps its centre rather than its top-left corner.
-  bool resizeAroundCentre = false;
   bool pointerInside = false;
   int pointerX = 0, pointerY = 0;  // in design pixels
   Widget* pressed = nullptr;
@@ -273,12 +271,7 @@ struct WindowHost::Impl {
       SDL_SetWindowTitle(window.get(), title.c_str());
     }
     SyncIcon();
-    if (fullScreen) return;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window.get(), &w, &h);
-    const PixelSize wanted{form.ClientWidth() * windowScale, ClientHeightOf(form) * windowScale};
-    if (w != wanted.Width || h != wanted.Height) Resize(ScreenRect{0, 0, w, h}, wanted);
-    resizeAroundCentre = false;
+    if (!fullScreen) FitWindowSize(false);
   }
 
   // The usable part of the screen the window is on: the whole screen less the desktop's panels.
@@ -289,16 +282,20 @@ struct WindowHost::Impl {
     return ScreenRect{usable.x, usable.y, usable.w, usable.h};
   }
 
-  // Gives the window its new client size and keeps its frame on the usable part of the screen: at a new
-  // height its top-left corner stays where it is, at a zoom its centre, unless that would put part of
-  // the frame off the screen.
-  void Resize(ScreenRect client, PixelSize wanted) {
+  // Gives the window the client size that the form's height and the factor ask for, and keeps its frame
+  // on the usable part of the screen: at a new height its top-left corner stays where it is, at a zoom
+  // (keepCentre) its centre, unless that would put part of the frame off the screen.
+  void FitWindowSize(bool keepCentre) {
+    ScreenRect client;
+    SDL_GetWindowSize(window.get(), &client.Width, &client.Height);
+    const PixelSize wanted{form.ClientWidth() * windowScale, ClientHeightOf(form) * windowScale};
+    if (client.Width == wanted.Width && client.Height == wanted.Height) return;
     SDL_GetWindowPosition(window.get(), &client.X, &client.Y);
     FrameInsets frame;
     if (SDL_GetWindowBordersSize(window.get(), &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0) {
       frame = FrameInsets{};
     }
-    const ScreenRect placed = PlaceResizedWindow(client, wanted, resizeAroundCentre, frame, UsableArea());
+    const ScreenRect placed = PlaceResizedWindow(client, wanted, keepCentre, frame, UsableArea());
     // A window that grows moves first and one that shrinks moves last, so that its frame stays on the
     // screen also in the moment between the two.
     const bool moves = placed.X != client.X || placed.Y != client.Y;
@@ -450,7 +447,7 @@ struct WindowHost::Impl {
     const int zoomed = ZoomedScale(windowScale, step, fitting);
     if (zoomed == windowScale) return;
     windowScale = zoomed;
-    resizeAroundCentre = true;
+    FitWindowSize(true);
     Paint();
   }
 
