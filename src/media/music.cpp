@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/diagnostic_log.h"
 
@@ -19,16 +20,17 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-void Music::SelectMusic(std::int16_t track) {
+void Music::SelectMusic(engine::MusicTrack track) {
   ControlMusic("OFF");
   const std::string file = MusicFile();
-  if (track == 0) {
+  if (track == engine::MusicTrack::Silence) {
     if (files_.FileExists(file) > 0) files_.DeleteFile(file);
     return;
   }
-  if (musicEnabled_.Value == 0) return;
+  if (!musicEnabled_()) return;
   if (files_.FileExists(file) > 0) files_.DeleteFile(file);
-  files_.WriteResourceFile(file, track);
+  // Each piece is the built-in resource of its track's number.
+  files_.WriteResourceFile(file, engine::Number(track));
   ControlMusic(file);
   ArmRestart();
 }

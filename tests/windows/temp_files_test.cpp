@@ -195,12 +195,12 @@ TEST_F(WindowsTempFiles, TheMusicPlaysThroughMciFromThePrivateFolderOrRetries) {
     SCOPED_TRACE(c.name);
     media::TempFiles files(*c.store);
     files.TempDir = files.FindTempDir();
-    media::Music music(restart, enabled, sequencer, files);
-    music.SelectMusic(7);
+    media::Music music(restart, [&] { return enabled.Value != 0; }, sequencer, files);
+    music.SelectMusic(engine::MusicTrack::Title);
     EXPECT_EQ(music.MusicOpen, c.musicOpen);
     EXPECT_TRUE(restart.Enabled());
     EXPECT_EQ(restart.Interval(), 60000);
-    music.SelectMusic(0);
+    music.SelectMusic(engine::MusicTrack::Silence);
     EXPECT_EQ(music.MusicOpen, 0);
     EXPECT_EQ(files.FileExists(files.TempDir + "bmk_midi.tmp"), 0) << "MCI let go of the music file";
     files.RemovePrivateDirs();
