@@ -159,7 +159,7 @@ int main() {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   });
   const long rssAfter = ResidentKilobytes();
-  const bool playing = music.MusicOpen == 1;
+  const bool playing = music.MusicOpen;
   music.SelectMusic(engine::MusicTrack::Silence);
 
   std::printf("pieces: %zu to %zu bytes; audio and soundfont opened once in %.1f ms\n", pieces.Size(8), pieces.Size(6),

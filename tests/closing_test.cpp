@@ -72,7 +72,7 @@ TEST(WaysOut, ARequestInsideAScreenChangeLeavesNothingWrittenOpenOrPlaying) {
 
       ASSERT_TRUE(g.form.Closed) << name;
       EXPECT_TRUE(g.loop.Quitting()) << name;
-      EXPECT_EQ(g.game.Music.MusicOpen, 0) << name;
+      EXPECT_FALSE(g.game.Music.MusicOpen) << name;
       const std::string dir = g.game.Files.TempDir;
       EXPECT_FALSE(fs::exists(dir + "bmk_midi.tmp")) << name << ": the music file was written again";
       EXPECT_FALSE(fs::exists(dir + "brimmock.txt")) << name;

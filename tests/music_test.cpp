@@ -33,10 +33,10 @@ struct MusicFixture : ::testing::Test {
   std::string State() const {
     const bool armed = restartTimer.Enabled() && restartTimer.Interval() == 60000;
     const bool stopped = !restartTimer.Enabled() && restartTimer.Interval() == 0;
-    if (music.MusicOpen == 1 && armed) return "Playing";
-    if (music.MusicOpen == 0 && armed) return "Retrying";
-    if (music.MusicOpen == 0 && stopped) return "Silent";
-    return "MusicOpen " + std::to_string(music.MusicOpen) + " with MusicTimer " +
+    if (music.MusicOpen && armed) return "Playing";
+    if (!music.MusicOpen && armed) return "Retrying";
+    if (!music.MusicOpen && stopped) return "Silent";
+    return std::string("MusicOpen ") + (music.MusicOpen ? "true" : "false") + " with MusicTimer " +
            (restartTimer.Enabled() ? "on " : "off ") + std::to_string(restartTimer.Interval());
   }
 
@@ -178,7 +178,7 @@ TEST_F(MusicFixture, AFailedCloseKeepsTheDeviceCountedOpenAndIsTriedAgain) {
   music.SelectMusic(engine::MusicTrack{7});
   sequencer.closeAnswer = 263;
   music.SelectMusic(engine::MusicTrack{0});
-  EXPECT_EQ(music.MusicOpen, 1);
+  EXPECT_TRUE(music.MusicOpen);
   EXPECT_FALSE(restartTimer.Enabled());
   EXPECT_EQ(restartTimer.Interval(), 0);
   EXPECT_FALSE(std::filesystem::exists(MusicFile()));

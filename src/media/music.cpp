@@ -37,12 +37,12 @@ void Music::SelectMusic(engine::MusicTrack track) {
 
 void Music::ControlMusic(const std::string& text) {
   if (UpperCase(text) == "OFF") {
-    if (MusicOpen == 1 && sequencer_.SendCommand("close song") == 0) MusicOpen = 0;
+    if (MusicOpen && sequencer_.SendCommand("close song") == 0) MusicOpen = false;
     restartTimer_.SetEnabled(false);
     restartTimer_.SetInterval(0);
     return;
   }
-  if (MusicOpen == 1) ControlMusic("OFF");
+  if (MusicOpen) ControlMusic("OFF");
   // Only a piece this run wrote whole is played. Anything else at that name (a stale or foreign file, or
   // what a failed write left) stays silent, as a file the sequencer cannot open does.
   if (!files_.WrittenWhole(text)) {
@@ -53,7 +53,7 @@ void Music::ControlMusic(const std::string& text) {
   const int opened = sequencer_.SendCommand("open \"" + text + "\" type sequencer alias song");
   const int played = sequencer_.SendCommand("play song");
   if (played == 0) {
-    MusicOpen = 1;
+    MusicOpen = true;
   } else {
     platform::Diagnose("music: silent, the sequencer answered ", opened, " to open and ", played, " to play");
   }

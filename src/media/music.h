@@ -13,7 +13,7 @@
 
 namespace media {
 
-// Silent (MusicOpen 0, restart timer off), Playing (MusicOpen 1, restart timer every 60 s) or Retrying (MusicOpen 0,
+// Silent (MusicOpen false, restart timer off), Playing (MusicOpen, restart timer every 60 s) or Retrying (MusicOpen false,
 // restart timer every 60 s: the sequencer did not play the piece, and each tick tries again).
 class Music {
  public:
@@ -31,8 +31,8 @@ class Music {
   // The restart timer's tick: plays the music file again from its beginning.
   void RestartMusic();
 
-  // 1 while the sequencer has the piece open and playing, else 0.
-  std::int16_t MusicOpen = 0;
+  // While the sequencer has the piece open and playing.
+  bool MusicOpen = false;
 
   std::string MusicFile() const { return files_.TempDir + "bmk_midi.tmp"; }
 
