@@ -183,8 +183,6 @@ TEST_F(WindowsTempFiles, TheMusicPlaysThroughMciFromThePrivateFolderOrRetries) {
   testkit::VirtualLoop loop{clock};
   forms::Timer restart{"Timer3"};
   loop.AddTimer(restart);
-  forms::CheckBox enabled{"MusicEnabled"};
-  enabled.Value = 1;
   platform::MciSequencer sequencer;
   struct Case {
     const char* name;
@@ -195,7 +193,7 @@ TEST_F(WindowsTempFiles, TheMusicPlaysThroughMciFromThePrivateFolderOrRetries) {
     SCOPED_TRACE(c.name);
     media::TempFiles files(*c.store);
     files.TempDir = files.FindTempDir();
-    media::Music music(restart, [&] { return enabled.Value != 0; }, sequencer, files);
+    media::Music music(restart, [] { return true; }, sequencer, files);
     music.SelectMusic(engine::MusicTrack::Title);
     EXPECT_EQ(music.MusicOpen, c.musicOpen);
     EXPECT_TRUE(restart.Enabled());
