@@ -137,7 +137,7 @@ int main() {
     std::printf("no sound device: nothing to measure\n");
     return 1;
   }
-  media::Music music(restartTimer, musicEnabled, sequencer, files);
+  media::Music music(restartTimer, [&] { return musicEnabled.Value != 0; }, sequencer, files);
   const std::string musicFile = files.TempDir + "bmk_midi.tmp";
   auto track = [](int i) { return static_cast<std::int16_t>(2 + i % 8); };
 
@@ -155,12 +155,12 @@ int main() {
   const Figures sw = Measure(kSwitches, [&](int i) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kGapMs));
     const auto start = Clock::now();
-    music.SelectMusic(track(i));
+    music.SelectMusic(engine::MusicTrack{track(i)});
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   });
   const long rssAfter = ResidentKilobytes();
-  const bool playing = music.MusicOpen == 1;
-  music.SelectMusic(0);
+  const bool playing = music.MusicOpen;
+  music.SelectMusic(engine::MusicTrack::Silence);
 
   std::printf("pieces: %zu to %zu bytes; audio and soundfont opened once in %.1f ms\n", pieces.Size(8), pieces.Size(6),
               startMs);

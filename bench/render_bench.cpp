@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/main_form.h"
+#include "shell/main_form.h"
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "platform/sdl_handles.h"
@@ -46,7 +46,7 @@ forms::Picture Scene() {
 }  // namespace
 
 int main() {
-  engine::MainForm form;
+  shell::MainForm form;
   shell::DesignMainForm(form);
   form.Height = 7125;
   form.PlayArea.Left = 0;

@@ -47,7 +47,7 @@ class HeadlessGame {
   RecordingSequencer sequencer;
   RecordingShellOpener shellOpener;
   shell::Game game{loop, shell::Services{randomSource, resources, wavPlayer, sequencer, shellOpener}};
-  engine::MainForm& form = game.Window;
+  shell::MainForm& form = game.Window;
 };
 
 // A player who clicks a random move whenever it is their turn, looking at the board every `stepMs` of game

@@ -132,7 +132,8 @@ TEST(Board, TheFlashEndsAtOnceWhenTheClockPassesMidnight) {
   EngineHarness h;
   testkit::VirtualClock lateClock(86399.95);
   testkit::VirtualLoop lateLoop(lateClock);
-  engine::Match game(h.form, lateLoop, h.random, h.host);
+  shell::WindowView lateView(h.form, lateLoop);
+  engine::Match game(lateView, h.timers, h.random, h.host);
   game.ShowMessage("Happy new day", engine::MessageKind::Announcement);
   EXPECT_LT(lateClock.NowMs(), 60);
   EXPECT_EQ(h.Message(), "Happy new day");
@@ -141,7 +142,7 @@ TEST(Board, TheFlashEndsAtOnceWhenTheClockPassesMidnight) {
 TEST(Board, StartingALevelResetsTheBoard) {
   EngineHarness h;
   h.game.LevelStartScore = 420;
-  h.game.LastPlayerMove = 4;
+  h.game.LastPlayerMove = engine::Move::Recovery;
   h.game.LastMorvaneDamage = 9;
   h.form.ContinueGame.Enabled = false;
   h.game.StartLevel(4);
@@ -149,11 +150,11 @@ TEST(Board, StartingALevelResetsTheBoard) {
   EXPECT_EQ(h.form.ScoreNum.Caption, "..420");
   EXPECT_EQ(h.Message(), "LEVEL 4: PREPARE TO FIGHT!");
   EXPECT_EQ(h.MessageColor(), White);
-  EXPECT_EQ(h.form.PlayerLife.Tag, "177");
-  EXPECT_EQ(h.form.MorvaneLife.Tag, "177");
-  EXPECT_EQ(h.game.LastPlayerMove, 0);
+  EXPECT_EQ(h.game.PlayerLife(), 177);
+  EXPECT_EQ(h.game.MorvaneLife(), 177);
+  EXPECT_EQ(h.game.LastPlayerMove, engine::Move::None);
   EXPECT_EQ(h.game.LastMorvaneDamage, 0);
-  EXPECT_EQ(h.game.GameActive, 1);
+  EXPECT_TRUE(h.game.GameActive);
   EXPECT_TRUE(h.form.InfoText.Visible);
   EXPECT_TRUE(h.form.ContinueGame.Enabled);
   for (int i = 0; i <= 5; ++i) EXPECT_TRUE(h.form.Actions[i].Visible);

@@ -14,7 +14,7 @@ namespace {
 using testing_support::GameHarness;
 
 // Every widget of the window, hidden or not, that a click could be aimed at.
-std::vector<forms::Widget*> AllWidgets(engine::MainForm& f) {
+std::vector<forms::Widget*> AllWidgets(shell::MainForm& f) {
   std::vector<forms::Widget*> all;
   const std::function<void(const forms::Container&)> collect = [&](const forms::Container& c) {
     for (forms::Widget* w : c.Children()) {
@@ -27,7 +27,7 @@ std::vector<forms::Widget*> AllWidgets(engine::MainForm& f) {
 }
 
 // Wraps every click handler and timer tick so that a handler found running inside itself is reported.
-void GuardAgainstReentry(engine::MainForm& f, int& reentries) {
+void GuardAgainstReentry(shell::MainForm& f, int& reentries) {
   const auto guard = [&reentries](std::function<void()>& handler) {
     if (!handler) return;
     handler = [inner = handler, running = std::make_shared<bool>(false), &reentries] {
@@ -44,20 +44,22 @@ void GuardAgainstReentry(engine::MainForm& f, int& reentries) {
 }
 
 std::string CheckInvariants(GameHarness& h) {
-  engine::MainForm& f = h.form;
+  shell::MainForm& f = h.form;
   const engine::Match& m = h.game.Match;
   if (engine::Number(m.TurnState) < 0 || engine::Number(m.TurnState) > 3) {
     return "TurnState " + std::to_string(engine::Number(m.TurnState));
   }
+  for (const engine::LifeBar* bar : {&m.Bars.player, &m.Bars.morvane}) {
+    if (bar->life > 177) return "a life of " + std::to_string(bar->life);
+  }
   for (const forms::Shape* bar : {&f.PlayerLife, &f.MorvaneLife}) {
-    if (!bar->Tag.empty() && engine::ReadWholeNumber(bar->Tag) > 177) return bar->Name + " life " + bar->Tag;
     if (bar->Width < 0 || bar->Width > 177) return bar->Name + " width " + std::to_string(bar->Width);
   }
   if (f.ScoreNum.Caption.size() != 5) return "score caption '" + f.ScoreNum.Caption + "'";
   if (f.Height != 5775 && f.Height != 6255 && f.Height != 7125 && !(f.Height == 7410 && !f.Closed)) {
     return "height " + std::to_string(f.Height);
   }
-  if (f.StepTimer.Enabled() && f.StepTimer.Tag.empty()) return "a step armed without a tag";
+  if (f.StepTimer.Enabled() != m.Pending.has_value()) return "the step timer and the waiting step disagree";
   if (m.MessageDelay != 1000 && m.MessageDelay != 2000) return "message delay " + std::to_string(m.MessageDelay);
   return {};
 }

@@ -59,7 +59,7 @@ TEST(WaysOut, ARequestInsideAScreenChangeLeavesNothingWrittenOpenOrPlaying) {
       c.before(g);
       if (HasFatalFailure()) return;
       // In a fight the first close only goes back to the title screen.
-      const bool inFight = g.game.Match.GameActive == 1;
+      const bool inFight = g.game.Match.GameActive;
       if (request == Request::EndRequest) {
         forms::PostEndRequest(g.form, g.loop);
       } else {
@@ -72,7 +72,7 @@ TEST(WaysOut, ARequestInsideAScreenChangeLeavesNothingWrittenOpenOrPlaying) {
 
       ASSERT_TRUE(g.form.Closed) << name;
       EXPECT_TRUE(g.loop.Quitting()) << name;
-      EXPECT_EQ(g.game.Music.MusicOpen, 0) << name;
+      EXPECT_FALSE(g.game.Music.MusicOpen) << name;
       const std::string dir = g.game.Files.TempDir;
       EXPECT_FALSE(fs::exists(dir + "bmk_midi.tmp")) << name << ": the music file was written again";
       EXPECT_FALSE(fs::exists(dir + "brimmock.txt")) << name;

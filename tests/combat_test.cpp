@@ -11,13 +11,15 @@
 namespace {
 
 using testing_support::EngineHarness;
+using enum engine::Move;
+using A = engine::Attack;
 
 constexpr float Top = 0.99999994f;  // the largest draw below 1
 
 struct MoveCase {
   const char* name;
-  std::int16_t lastMove;
-  std::int16_t move;
+  engine::Move lastMove;
+  engine::Move move;
   float draw;
   int damage;
 };
@@ -37,19 +39,20 @@ TEST_P(PlayerMoves, DealTheirRangeAtBothEndsOfTheDraw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Combat, PlayerMoves,
-                         ::testing::Values(MoveCase{"PunchLow", 0, 2, 0.0f, 5}, MoveCase{"PunchHigh", 0, 2, Top, 10},
-                                           MoveCase{"KickLow", 2, 5, 0.0f, 5}, MoveCase{"KickHigh", 2, 5, Top, 10},
-                                           MoveCase{"PowerLow", 0, 3, 0.0f, 10}, MoveCase{"PowerHigh", 4, 6, Top, 20},
-                                           MoveCase{"WeakPowerLow", 3, 6, 0.0f, 5},
-                                           MoveCase{"WeakPowerHigh", 6, 3, Top, 15}),
+                         ::testing::Values(MoveCase{"PunchLow", None, Punch, 0.0f, 5}, MoveCase{"PunchHigh", None, Punch, Top, 10},
+                                           MoveCase{"KickLow", Punch, Kick, 0.0f, 5}, MoveCase{"KickHigh", Punch, Kick, Top, 10},
+                                           MoveCase{"PowerLow", None, PowerPunch, 0.0f, 10}, MoveCase{"PowerHigh", Recovery, PowerKick, Top, 20},
+                                           MoveCase{"WeakPowerLow", PowerPunch, PowerKick, 0.0f, 5},
+                                           MoveCase{"WeakPowerHigh", PowerKick, PowerPunch, Top, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct AttackCase {
   const char* name;
-  std::int16_t lastMove;
-  std::int16_t attack;
+  engine::Move lastMove;
+  engine::Attack attack;
   std::vector<float> draws;  // the damage, then the dodge's miss draw
   int damage;
+  bool secondAttackDue = false;  // Morvane's second attack after a power move
 };
 
 class MorvaneAttacks : public ::testing::TestWithParam<AttackCase> {};
@@ -75,23 +78,23 @@ TEST_P(MorvaneAttacks, DealTheirRangeWithTheModifiersOfThePlayersLastMove) {
 INSTANTIATE_TEST_SUITE_P(
     Combat, MorvaneAttacks,
     ::testing::Values(
-        AttackCase{"LoveArrowLow", 2, 1, {0.0f}, 2}, AttackCase{"LoveArrowHigh", 2, 1, {Top}, 4},
-        AttackCase{"SlapLow", 5, 2, {0.0f}, 3}, AttackCase{"SlapHigh", 5, 2, {Top}, 7},
-        AttackCase{"SerenadeLow", 0, 3, {0.0f}, 5}, AttackCase{"SerenadeHigh", 0, 3, {Top}, 10},
-        AttackCase{"WingBlitzLow", 2, 4, {0.0f}, 6}, AttackCase{"WingBlitzHigh", 2, 4, {Top}, 13},
-        AttackCase{"RudeLanguageLow", 2, 5, {0.0f}, 8}, AttackCase{"RudeLanguageHigh", 2, 5, {Top}, 16},
-        AttackCase{"IceBlastLow", 2, 6, {0.0f}, 10}, AttackCase{"IceBlastHigh", 2, 6, {Top}, 20},
-        AttackCase{"DodgedCompleteMiss", 1, 6, {Top, 0.0f}, 0}, AttackCase{"DodgedThirdOfFour", 1, 1, {Top, 0.5f}, 1},
-        AttackCase{"DodgedThirdOfTwoIsAMiss", 1, 1, {0.0f, Top}, 0}, AttackCase{"DodgedIceBlast", 1, 6, {Top, Top}, 6},
-        AttackCase{"AfterRecoveryLow", 4, 6, {0.0f}, 15}, AttackCase{"AfterRecoveryHigh", 4, 6, {Top}, 30},
-        AttackCase{"SecondAttackAfterPowerMoveHasNoModifier", -6, 6, {Top}, 20}),
+        AttackCase{"LoveArrowLow", Punch, A::LoveArrow, {0.0f}, 2}, AttackCase{"LoveArrowHigh", Punch, A::LoveArrow, {Top}, 4},
+        AttackCase{"SlapLow", Kick, A::SlapAttack, {0.0f}, 3}, AttackCase{"SlapHigh", Kick, A::SlapAttack, {Top}, 7},
+        AttackCase{"SerenadeLow", None, A::SerenadeGrenade, {0.0f}, 5}, AttackCase{"SerenadeHigh", None, A::SerenadeGrenade, {Top}, 10},
+        AttackCase{"WingBlitzLow", Punch, A::WingBlitz, {0.0f}, 6}, AttackCase{"WingBlitzHigh", Punch, A::WingBlitz, {Top}, 13},
+        AttackCase{"RudeLanguageLow", Punch, A::RudeLanguage, {0.0f}, 8}, AttackCase{"RudeLanguageHigh", Punch, A::RudeLanguage, {Top}, 16},
+        AttackCase{"IceBlastLow", Punch, A::IceBlast, {0.0f}, 10}, AttackCase{"IceBlastHigh", Punch, A::IceBlast, {Top}, 20},
+        AttackCase{"DodgedCompleteMiss", Dodge, A::IceBlast, {Top, 0.0f}, 0}, AttackCase{"DodgedThirdOfFour", Dodge, A::LoveArrow, {Top, 0.5f}, 1},
+        AttackCase{"DodgedThirdOfTwoIsAMiss", Dodge, A::LoveArrow, {0.0f, Top}, 0}, AttackCase{"DodgedIceBlast", Dodge, A::IceBlast, {Top, Top}, 6},
+        AttackCase{"AfterRecoveryLow", Recovery, A::IceBlast, {0.0f}, 15}, AttackCase{"AfterRecoveryHigh", Recovery, A::IceBlast, {Top}, 30},
+        AttackCase{"SecondAttackAfterPowerMoveHasNoModifier", PowerKick, A::IceBlast, {Top}, 20, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Combat, RecoveryGivesBackOnlyTheLastAttacksDamageAndNoCue) {
   EngineHarness h;
-  h.form.PlayerLife.Tag = "150";
+  h.SetLives(150, 177);
   h.game.LastMorvaneDamage = 7;
-  h.game.ResolvePlayerMove(4);
+  h.game.ResolvePlayerMove(Recovery);
   EXPECT_EQ(h.Message(), "You Recovered 7 Hit Points!");
   EXPECT_EQ(h.PlayerLife(), 157);
   EXPECT_TRUE(h.host.cues.empty());
@@ -100,27 +103,27 @@ TEST(Combat, RecoveryGivesBackOnlyTheLastAttacksDamageAndNoCue) {
 
 TEST(Combat, ABlowLargerThanTheLifeLeftMakesTheLifeNegative) {
   EngineHarness h;
-  h.form.PlayerLife.Tag = "1";
-  h.game.LastPlayerMove = 2;
+  h.SetLives(1, 177);
+  h.game.LastPlayerMove = Punch;
   h.random.Queue(0.0f);
-  h.game.ResolveMorvaneAttack(6);
-  EXPECT_EQ(h.form.PlayerLife.Tag, "-9");
+  h.game.ResolveMorvaneAttack(A::IceBlast);
+  EXPECT_EQ(h.PlayerLife(), -9);
 }
 
 TEST(Combat, MorvaneReadsItsPatternRoundAndRoundAndEarnsThePlayerPointsUnlessTheyDodged) {
   EngineHarness h;
   h.game.Level = 1;
-  h.game.AttackPattern[1] = "212121212136";
-  h.game.PatternPos[1] = 11;
-  h.game.LastPlayerMove = 2;
-  EXPECT_EQ(h.game.MorvanePickAttack(), 3);
+  h.game.Patterns.Pattern[1] = "212121212136";
+  h.game.Patterns.Position[1] = 11;
+  h.game.LastPlayerMove = Punch;
+  EXPECT_EQ(h.game.MorvanePickAttack(), A::SerenadeGrenade);
   EXPECT_EQ(h.Message(), "-=-=- SERENADE GRENADE -=-=-");
-  EXPECT_EQ(h.game.MorvanePickAttack(), 6);
+  EXPECT_EQ(h.game.MorvanePickAttack(), A::IceBlast);
   EXPECT_EQ(h.Message(), "-=-=- ICE BLAST -=-=-");
-  EXPECT_EQ(h.game.PatternPos[1], 1);
+  EXPECT_EQ(h.game.Patterns.Position[1], 1);
   EXPECT_EQ(h.game.Score, 10);
-  h.game.LastPlayerMove = 1;
-  EXPECT_EQ(h.game.MorvanePickAttack(), 2);
+  h.game.LastPlayerMove = Dodge;
+  EXPECT_EQ(h.game.MorvanePickAttack(), A::SlapAttack);
   EXPECT_EQ(h.game.Score, 10);
   EXPECT_EQ(h.host.cues, (std::vector<std::int16_t>{4, 4, 4}));
 }
@@ -138,19 +141,19 @@ TEST(AttackPatterns, HoldEveryFragmentOnceWhateverTheOrder) {
     EngineHarness h;
     platform::MersenneRandom random;
     random.Seed(-seed);
-    engine::Match game(h.form, h.loop, random, h.host);
+    engine::Match game(h.view, h.timers, random, h.host);
     game.BuildAttackPatterns();
     for (int level = 1; level <= 5; ++level) {
-      const std::string& pattern = game.AttackPattern[level];
+      const std::string& pattern = game.Patterns.Pattern[level];
       ASSERT_EQ(pattern.size(), lengths[level]);
       for (int attack = 1; attack <= 6; ++attack) {
         EXPECT_EQ(std::count(pattern.begin(), pattern.end(), '0' + attack), counts.at(level)[attack - 1])
             << "year " << level << " pattern " << pattern;
       }
-      EXPECT_GE(game.PatternPos[level], 1);
-      EXPECT_LE(game.PatternPos[level], static_cast<int>(lengths[level]));
+      EXPECT_GE(game.Patterns.Position[level], 1);
+      EXPECT_LE(game.Patterns.Position[level], static_cast<int>(lengths[level]));
     }
-    patternsOfYearFive.insert(game.AttackPattern[5]);
+    patternsOfYearFive.insert(game.Patterns.Pattern[5]);
   }
   EXPECT_GT(patternsOfYearFive.size(), 10u) << "the order is random";
 }
@@ -167,11 +170,11 @@ TEST(AttackPatterns, DrawFragmentPositionsInOrderAndDrawAgainOnAUsedOne) {
   }
   h.game.BuildAttackPatterns();
   EXPECT_EQ(h.random.Pending(), 0u);
-  EXPECT_EQ(h.game.AttackPattern[1], "212221121112");
-  EXPECT_EQ(h.game.PatternPos[1], 12);
-  EXPECT_EQ(h.game.AttackPattern[2], "12323112213232");
-  EXPECT_EQ(h.game.AttackPattern[5], "2513426234152653652421463");
-  EXPECT_EQ(h.game.PatternPos[5], 1);
+  EXPECT_EQ(h.game.Patterns.Pattern[1], "212221121112");
+  EXPECT_EQ(h.game.Patterns.Position[1], 12);
+  EXPECT_EQ(h.game.Patterns.Pattern[2], "12323112213232");
+  EXPECT_EQ(h.game.Patterns.Pattern[5], "2513426234152653652421463");
+  EXPECT_EQ(h.game.Patterns.Position[5], 1);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(Faults, NoSoundDeviceTheGamePlaysOnSilently) {
   RealSoundGame g;
   EXPECT_FALSE(g.audio.HasDevice());
   g.StartProgram();
-  EXPECT_EQ(g.game.Music.MusicOpen, 0);
+  EXPECT_FALSE(g.game.Music.MusicOpen);
   EXPECT_TRUE(g.game.Window.MusicTimer.Enabled()) << "the music will be tried again in a minute";
   g.PlayAYear();
   forms::DeliverClick(g.game.Window.ExitGame);
@@ -112,7 +112,7 @@ TEST(Faults, NoSoundfontTheGamePlaysOnWithoutMusic) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   RealSoundGame g(std::vector<std::string>{"/no/such/font.sf2"});
   g.StartProgram();
-  EXPECT_EQ(g.game.Music.MusicOpen, 0);
+  EXPECT_FALSE(g.game.Music.MusicOpen);
   g.PlayAYear();
 }
 
@@ -127,7 +127,7 @@ TEST(Faults, ATemporaryFolderWithBlanksAndAQuotationMarkStillPlaysTheMusic) {
   ScopedEnv again("TEMP", awkward);
   g.StartProgram();
   ASSERT_EQ(g.game.Files.TempDir.rfind(awkward, 0), 0u);
-  EXPECT_EQ(g.game.Music.MusicOpen, 1) << "the quoted path reaches the sequencer whole";
+  EXPECT_TRUE(g.game.Music.MusicOpen) << "the quoted path reaches the sequencer whole";
   EXPECT_TRUE(fs::exists(g.game.Files.TempDir + "brimmock.txt"));
   forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_FALSE(fs::exists(g.game.Files.TempDir + "brimmock.txt"));
@@ -144,7 +144,7 @@ TEST(Faults, FilesTakenAwayOrReplacedByFoldersWhileTheGameRuns) {
   std::ofstream(dir + "bmk_midi.tmp/someone-elses.txt") << "keep me";
 
   g.PlayAYear();  // every screen change selects music over the folder
-  EXPECT_EQ(g.game.Music.MusicOpen, 0) << "a folder is no tune";
+  EXPECT_FALSE(g.game.Music.MusicOpen) << "a folder is no tune";
   forms::DeliverClick(g.game.Window.InstructionsButton);
   EXPECT_EQ(g.shellOpener.targets, std::vector<std::string>{}) << "the document is gone: nothing to open";
   forms::DeliverClick(g.game.Window.ExitGame);
@@ -161,7 +161,7 @@ TEST(Faults, NoWritableFolderAtAllTheGamePlaysOn) {
   testkit::ScopedCurrentDir nowhere("/proc");
   g.game.Files.TempDir = "";
   g.game.ApplyMusicSetting();
-  EXPECT_EQ(g.game.Music.MusicOpen, 0);
+  EXPECT_FALSE(g.game.Music.MusicOpen);
   g.PlayAYear();
   forms::DeliverClick(g.game.Window.ExitGame);
   EXPECT_TRUE(g.loop.Quitting());
@@ -221,7 +221,7 @@ TEST(Faults, FilesInTheWayThatThisRunDidNotWriteAreNeitherPlayedNorOpened) {
     h.Click(h.form.InstructionsButton);
     PlayAndGoBackToTheTitle(h);
     EXPECT_EQ(h.OpenedFiles().size(), opened) << "no screen plays a file this run did not write";
-    EXPECT_EQ(h.game.Music.MusicOpen, 0);
+    EXPECT_FALSE(h.game.Music.MusicOpen);
     EXPECT_TRUE(h.form.MusicTimer.Enabled()) << "the music is tried again as when the sequencer fails";
     EXPECT_EQ(h.shellOpener.targets, std::vector<std::string>{}) << "the stale document is not opened";
     h.Click(h.form.ExitGame);

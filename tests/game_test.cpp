@@ -54,7 +54,7 @@ TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
   EXPECT_EQ(std::count(h.paintedHeights.begin(), h.paintedHeights.end(), 6255), 2) << "the menu shows after";
   EXPECT_EQ(h.paintedHeights.front(), 5775);
   EXPECT_EQ(h.game.Match.MessageDelay, 1000);
-  EXPECT_EQ(h.game.Match.AttackPattern[1], "212121221112");
+  EXPECT_EQ(h.game.Match.Patterns.Pattern[1], "212121221112");
   EXPECT_TRUE(h.form.StartNewGame.Visible);
   EXPECT_FALSE(h.form.ContinueGame.Enabled) << "nothing to continue yet";
   EXPECT_FALSE(h.form.LoadingShadow.Visible);
@@ -81,7 +81,7 @@ TEST(Game, AWholeGameFromTheTitleMenuToVictoryAndOut) {
     EXPECT_EQ(h.form.LevelNum.Caption, std::to_string(1995 + year));
     EXPECT_EQ(ReadFile(h.game.Files.TempDir + "bmk_midi.tmp"), Bytes(h.resources.Read("CUSTOM", year + 1)))
         << "each year plays its own piece";
-    h.form.MorvaneLife.Tag = "3";
+    h.game.Match.Bars.morvane.life = 3;
     h.Click(h.form.Action(engine::Move::Punch));
     for (int step = 0; step < 4; ++step) h.loop.AdvanceBy(h.form.StepTimer.DueMs() - h.clock.NowMs());
     if (year == 5) {
@@ -114,7 +114,7 @@ TEST(Game, ClosingTheWindowMidYearReturnsToTheTitleAndClosingThereEndsTheProgram
   EXPECT_TRUE(h.form.LinksBox.Visible);
   const std::string score = h.form.ScoreNum.Caption;
   h.loop.AdvanceBy(5000);
-  EXPECT_EQ(h.form.MorvaneLife.Tag, "177") << "the pending step never ran";
+  EXPECT_EQ(h.game.Match.MorvaneLife(), 177) << "the pending step never ran";
   EXPECT_TRUE(Exists(dir + "bmk_midi.tmp")) << "the title music plays";
   EXPECT_TRUE(h.form.ContinueGame.Enabled);
 

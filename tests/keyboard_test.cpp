@@ -110,14 +110,14 @@ TEST_F(KeyboardGame, TheMoveKeysPassTheSameGatesAsAClick) {
   EXPECT_TRUE(Press(CharacterKey('5')));
   EXPECT_EQ(h.form.InfoText.Caption, "-=-=- KICK -=-=-");
   EXPECT_EQ(h.game.Match.Score, score + 15);
-  EXPECT_EQ(h.form.StepTimer.Tag, "PATTACK:5");
+  EXPECT_EQ(engine::Describe(h.game.Match.Pending.value()), "PATTACK:5");
 
   // Outside the player's turn a key reaches the label, and the turn gate turns it away.
   const std::size_t sounds = h.wavPlayer.played.size();
   for (char key : {'1', '2', '3', '4', '5', '6'}) Press(CharacterKey(key));
   EXPECT_EQ(h.form.InfoText.Caption, "-=-=- KICK -=-=-");
   EXPECT_EQ(h.game.Match.Score, score + 15);
-  EXPECT_EQ(h.form.StepTimer.Tag, "PATTACK:5");
+  EXPECT_EQ(engine::Describe(h.game.Match.Pending.value()), "PATTACK:5");
   EXPECT_EQ(h.wavPlayer.played.size(), sounds) << "a refused move plays no click";
 
   // Each key names its move.
@@ -139,7 +139,7 @@ TEST_F(KeyboardGame, TheMoveKeysPassTheSameGatesAsAClick) {
 TEST_F(KeyboardGame, TAndQChooseOnTheGameOverScreenAndEnterOnTheVictoryScreen) {
   Press(Key::Enter);
   ASSERT_TRUE(h.WaitForPlayersTurn());
-  h.form.PlayerLife.Tag = "1";
+  h.game.Match.Bars.player.life = 1;
   Press(CharacterKey('1'));
   ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::TryAgain).Visible; }));
   EXPECT_FALSE(Press(CharacterKey('5'))) << "no moves on the game-over screen";
@@ -147,7 +147,7 @@ TEST_F(KeyboardGame, TAndQChooseOnTheGameOverScreenAndEnterOnTheVictoryScreen) {
   EXPECT_FALSE(h.form.Action(engine::Move::TryAgain).Visible) << "the year begins again";
 
   ASSERT_TRUE(h.WaitForPlayersTurn());
-  h.form.PlayerLife.Tag = "1";
+  h.game.Match.Bars.player.life = 1;
   Press(CharacterKey('1'));
   ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::QuitPlaying).Visible; }));
   EXPECT_TRUE(Press(CharacterKey('q')));
@@ -159,7 +159,7 @@ TEST_F(KeyboardGame, TAndQChooseOnTheGameOverScreenAndEnterOnTheVictoryScreen) {
   h.form.ActiveControl = &h.form.ContinueGame;
   Press(Key::Enter);
   ASSERT_TRUE(h.WaitForPlayersTurn());
-  h.form.MorvaneLife.Tag = "3";
+  h.game.Match.Bars.morvane.life = 3;
   Press(CharacterKey('5'));
   ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::Done).Visible; }));
   EXPECT_TRUE(Press(Key::Enter));

@@ -20,7 +20,7 @@ void WaitForPlayersTurn(EngineHarness& h) {
 // Wins the year being fought with the player's life at what it is, and runs the steps that follow.
 void WinYear(EngineHarness& h) {
   WaitForPlayersTurn(h);
-  h.form.MorvaneLife.Tag = "3";
+  h.game.Bars.morvane.life = 3;
   h.Click(Punch);  // 5 damage: Morvane at -2
   h.RunPendingStep();
   h.RunPendingStep();
@@ -31,7 +31,7 @@ void WinYear(EngineHarness& h) {
 
 void LoseYear(EngineHarness& h) {
   WaitForPlayersTurn(h);
-  h.form.PlayerLife.Tag = "1";
+  h.game.Bars.player.life = 1;
   h.Click(Punch);
   h.RunPendingStep();
   h.RunPendingStep();  // the hand-over to Morvane finds the player beaten
@@ -42,7 +42,7 @@ void LoseYear(EngineHarness& h) {
 
 TEST(LevelFlow, AWholeGameFromStartNewGameToVictory) {
   EngineHarness h;
-  h.game.StartUpDone = -1;
+  h.game.StartUpDone = true;
   h.game.ShowTitleScreen();
   EXPECT_FALSE(h.form.ContinueGame.Enabled) << "nothing to continue yet";
   h.host.tracks.clear();
@@ -50,7 +50,7 @@ TEST(LevelFlow, AWholeGameFromStartNewGameToVictory) {
   h.game.StartNewGameClicked();
   ASSERT_FALSE(h.host.cues.empty());
   EXPECT_EQ(h.host.cues.front(), 3);
-  EXPECT_EQ(h.host.loadingCalls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(h.view.loadingCalls, (std::vector<bool>{true, false}));
   EXPECT_EQ(h.form.Height, 7125);
   EXPECT_TRUE(h.form.StatBox.Visible);
   EXPECT_FALSE(h.form.LinksBox.Visible);
@@ -70,7 +70,7 @@ TEST(LevelFlow, AWholeGameFromStartNewGameToVictory) {
   EXPECT_EQ(h.host.tracks, (std::vector<std::int16_t>{2, 3, 4, 5, 6, 9}));
   EXPECT_EQ(h.game.Level, 5);
   EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
-  EXPECT_EQ(h.game.GameActive, 1);
+  EXPECT_TRUE(h.game.GameActive);
   EXPECT_FALSE(h.form.InfoText.Visible);
   EXPECT_EQ(h.form.PlayArea.Picture, h.form.WinPic.Picture);
   for (int i = 0; i <= 7; ++i) EXPECT_FALSE(h.form.Actions[i].Visible) << i;
@@ -79,19 +79,19 @@ TEST(LevelFlow, AWholeGameFromStartNewGameToVictory) {
 
 TEST(LevelFlow, TheBonusIsTenPointsForEveryFifthOfLifeLeft) {
   const struct {
-    const char* life;
+    std::int16_t life;
     int bonus;
     const char* message;
-  } cases[] = {{"177", 350, "You received *350* Bonus Points!"},
-               {"9", 10, "You received *10* Bonus Points!"},
-               {"5", 10, "You received *10* Bonus Points!"},
-               {"4", 0, "You didn't receive any Bonus Points."},
-               {"3", 0, "You didn't receive any Bonus Points."}};
+  } cases[] = {{177, 350, "You received *350* Bonus Points!"},
+               {9, 10, "You received *10* Bonus Points!"},
+               {5, 10, "You received *10* Bonus Points!"},
+               {4, 0, "You didn't receive any Bonus Points."},
+               {3, 0, "You didn't receive any Bonus Points."}};
   for (const auto& c : cases) {
     EngineHarness h;
     h.StartFightWith(2, 1);
-    h.form.PlayerLife.Tag = c.life;
-    h.form.MorvaneLife.Tag = "1";
+    h.game.Bars.player.life = c.life;
+    h.game.Bars.morvane.life = 1;
     h.Click(0);
     h.RunPendingStep();
     const int before = h.game.Score;
@@ -118,7 +118,7 @@ TEST(LevelFlow, ALostYearIsTriedAgainFromTheScoreItBeganWith) {
   for (int i : {0, 1, 2, 3, 4, 5, 8}) EXPECT_FALSE(h.form.Actions[i].Visible) << i;
 
   h.host.cues.clear();
-  h.host.loadingCalls.clear();
+  h.view.loadingCalls.clear();
   forms::DeliverClick(h.form.Actions[TryAgain]);
   ASSERT_FALSE(h.host.cues.empty());
   EXPECT_EQ(h.host.cues.front(), 3);
@@ -126,11 +126,11 @@ TEST(LevelFlow, ALostYearIsTriedAgainFromTheScoreItBeganWith) {
   EXPECT_EQ(h.game.Score, yearTwoStart);
   EXPECT_EQ(h.form.LevelNum.Caption, "1997");
   EXPECT_EQ(h.host.tracks.back(), 3) << "the year's music starts afresh";
-  EXPECT_EQ(h.host.loadingCalls, (std::vector<bool>{false})) << "no loading banner, only the menu state";
+  EXPECT_EQ(h.view.loadingCalls, (std::vector<bool>{false})) << "no loading banner, only the menu state";
 
   LoseYear(h);
   forms::DeliverClick(h.form.Actions[QuitPlaying]);
-  EXPECT_EQ(h.game.GameActive, 0);
+  EXPECT_FALSE(h.game.GameActive);
   EXPECT_FALSE(h.form.StatBox.Visible);
   EXPECT_EQ(h.host.tracks.back(), 7);
   h.game.ContinueGameClicked();
@@ -140,7 +140,7 @@ TEST(LevelFlow, ALostYearIsTriedAgainFromTheScoreItBeganWith) {
 
 TEST(LevelFlow, ClosingTheWindowMidYearGoesBackToTheTitleAndTheSecondCloseEndsTheProgram) {
   EngineHarness h;
-  h.game.StartUpDone = -1;
+  h.game.StartUpDone = true;
   h.host.files.insert(h.host.tempDir + "brimmock.txt");
   h.game.StartGame(true);
   WaitForPlayersTurn(h);
@@ -165,7 +165,7 @@ TEST(LevelFlow, ClosingTheWindowMidYearGoesBackToTheTitleAndTheSecondCloseEndsTh
 
 TEST(LevelFlow, ClosingTheVictoryScreenLetsTheLastYearBePlayedAgainFromTheFinalScore) {
   EngineHarness h;
-  h.game.StartUpDone = -1;
+  h.game.StartUpDone = true;
   h.game.StartGame(true);
   for (int year = 1; year <= 5; ++year) WinYear(h);
   const int finalScore = h.game.Score;
@@ -184,7 +184,7 @@ TEST(LevelFlow, ClosingTheVictoryScreenLetsTheLastYearBePlayedAgainFromTheFinalS
 TEST(LevelFlow, ExitGameAndDoneEndTheProgramAndLeaveNoFileBehind) {
   {
     EngineHarness h;
-    h.game.StartUpDone = -1;
+    h.game.StartUpDone = true;
     h.game.ShowTitleScreen();
     h.host.files.insert(h.host.tempDir + "brimmock.txt");
     h.game.ExitGameClicked();
@@ -210,7 +210,7 @@ TEST(LevelFlow, TheTitleScreenStopsTheFightAndTakesItsHeightFromStartUp) {
   EngineHarness h;
   h.game.ShowTitleScreen();
   EXPECT_EQ(h.form.Height, 5775) << "during start-up the links strip stays below the window";
-  h.game.StartUpDone = -1;
+  h.game.StartUpDone = true;
   h.game.ShowTitleScreen();
   EXPECT_EQ(h.form.Height, 6255);
   EXPECT_EQ(h.host.tracks, (std::vector<std::int16_t>{7, 7}));
@@ -236,7 +236,7 @@ TEST(LevelFlow, WithSlowMessagesTheNextYearWaitsFourSecondsAfterTheBonus) {
   h.game.MessageDelay = 2000;
   h.game.StartGame(true);
   WaitForPlayersTurn(h);
-  h.form.MorvaneLife.Tag = "3";
+  h.game.Bars.morvane.life = 3;
   h.Click(Punch);
   h.RunPendingStep();
   h.RunPendingStep();

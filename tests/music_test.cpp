@@ -22,7 +22,7 @@ struct MusicFixture : ::testing::Test {
       store.resources[track] = Bytes("MThd tune " + std::to_string(track));
     std::filesystem::create_directory(scratch / "dir with blanks");
     files.TempDir = scratch / "dir with blanks/";
-    musicEnabled.Value = 1;
+    musicEnabled = true;
     loop.AddTimer(restartTimer);
     restartTimer.Tick = [this] { music.RestartMusic(); };
   }
@@ -33,10 +33,10 @@ struct MusicFixture : ::testing::Test {
   std::string State() const {
     const bool armed = restartTimer.Enabled() && restartTimer.Interval() == 60000;
     const bool stopped = !restartTimer.Enabled() && restartTimer.Interval() == 0;
-    if (music.MusicOpen == 1 && armed) return "Playing";
-    if (music.MusicOpen == 0 && armed) return "Retrying";
-    if (music.MusicOpen == 0 && stopped) return "Silent";
-    return "MusicOpen " + std::to_string(music.MusicOpen) + " with MusicTimer " +
+    if (music.MusicOpen && armed) return "Playing";
+    if (!music.MusicOpen && armed) return "Retrying";
+    if (!music.MusicOpen && stopped) return "Silent";
+    return std::string("MusicOpen ") + (music.MusicOpen ? "true" : "false") + " with MusicTimer " +
            (restartTimer.Enabled() ? "on " : "off ") + std::to_string(restartTimer.Interval());
   }
 
@@ -64,10 +64,10 @@ struct MusicFixture : ::testing::Test {
   testkit::VirtualClock clock;
   testkit::VirtualLoop loop{clock};
   forms::Timer restartTimer{"Timer3"};
-  forms::CheckBox musicEnabled{"MusicEnabled"};
+  bool musicEnabled = true;  // "Music Enabled?"
   testkit::RecordingSequencer sequencer;
   media::TempFiles files{store};
-  media::Music music{restartTimer, musicEnabled, sequencer, files};
+  media::Music music{restartTimer, [this] { return musicEnabled; }, sequencer, files};
 };
 
 TEST_F(MusicFixture, EveryTransitionOfTheStateTable) {
@@ -100,12 +100,12 @@ TEST_F(MusicFixture, EveryTransitionOfTheStateTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " row " + std::to_string(&c - cases));
     // Reach the starting state from silence, with the title piece for the playing states.
-    musicEnabled.Value = 1;
+    musicEnabled = true;
     sequencer.playAnswer = 0;
-    music.SelectMusic(0);
+    music.SelectMusic(engine::MusicTrack{0});
     if (std::string(c.from) != "Silent") {
       sequencer.playAnswer = std::string(c.from) == "Playing" ? 0 : 263;
-      music.SelectMusic(7);
+      music.SelectMusic(engine::MusicTrack{7});
     }
     ASSERT_EQ(State(), c.from);
     TakeCommands();
@@ -113,14 +113,14 @@ TEST_F(MusicFixture, EveryTransitionOfTheStateTable) {
     sequencer.playAnswer = c.playAnswer;
     switch (c.action) {
       case Action::SelectThree:
-        music.SelectMusic(3);
+        music.SelectMusic(engine::MusicTrack{3});
         break;
       case Action::SelectThreeUnchecked:
-        musicEnabled.Value = 0;
-        music.SelectMusic(3);
+        musicEnabled = false;
+        music.SelectMusic(engine::MusicTrack{3});
         break;
       case Action::SelectSilence:
-        music.SelectMusic(0);
+        music.SelectMusic(engine::MusicTrack{0});
         break;
       case Action::Tick:
         loop.AdvanceBy(60000);
@@ -144,24 +144,24 @@ TEST_F(MusicFixture, TheOpenCommandQuotesTheWholePath) {
   };
   for (const Case& c : cases) {
     files.TempDir = c.tempDir;
-    music.SelectMusic(9);
+    music.SelectMusic(engine::MusicTrack{9});
     EXPECT_EQ(sequencer.commands, (std::vector<std::string>{c.command, "play song"}));
     EXPECT_EQ(ReadFile(MusicFile()), store.resources[9]);
-    music.SelectMusic(0);
+    music.SelectMusic(engine::MusicTrack{0});
     EXPECT_FALSE(std::filesystem::exists(MusicFile()));
     sequencer.commands.clear();
   }
 }
 
 TEST_F(MusicFixture, MusicTimerRestartsThePieceEverySixtySecondsFromTheLastSelection) {
-  music.SelectMusic(7);
+  music.SelectMusic(engine::MusicTrack{7});
   TakeCommands();
   loop.AdvanceBy(59999);
   EXPECT_EQ(TakeCommands(), "");
   loop.AdvanceBy(1);
   EXPECT_EQ(TakeCommands(), "COP");
   loop.AdvanceBy(30000);
-  music.SelectMusic(2);  // a new screen at 90 s: its piece restarts at 150 s
+  music.SelectMusic(engine::MusicTrack{2});  // a new screen at 90 s: its piece restarts at 150 s
   EXPECT_EQ(TakeCommands(), "COP");
   loop.AdvanceBy(59999);
   EXPECT_EQ(TakeCommands(), "");
@@ -169,29 +169,29 @@ TEST_F(MusicFixture, MusicTimerRestartsThePieceEverySixtySecondsFromTheLastSelec
   EXPECT_EQ(TakeCommands(), "COP");
   EXPECT_EQ(ReadFile(MusicFile()), store.resources[2]) << "a restart plays the file without writing it again";
 
-  music.SelectMusic(0);
+  music.SelectMusic(engine::MusicTrack{0});
   loop.AdvanceBy(300000);
   EXPECT_EQ(TakeCommands(), "C");
 }
 
 TEST_F(MusicFixture, AFailedCloseKeepsTheDeviceCountedOpenAndIsTriedAgain) {
-  music.SelectMusic(7);
+  music.SelectMusic(engine::MusicTrack{7});
   sequencer.closeAnswer = 263;
-  music.SelectMusic(0);
-  EXPECT_EQ(music.MusicOpen, 1);
+  music.SelectMusic(engine::MusicTrack{0});
+  EXPECT_TRUE(music.MusicOpen);
   EXPECT_FALSE(restartTimer.Enabled());
   EXPECT_EQ(restartTimer.Interval(), 0);
   EXPECT_FALSE(std::filesystem::exists(MusicFile()));
 
   TakeCommands();
-  music.SelectMusic(4);
+  music.SelectMusic(engine::MusicTrack{4});
   EXPECT_EQ(TakeCommands(), "CCOP") << "closed before the selection and again before the open";
   EXPECT_EQ(State(), "Playing");
 }
 
 TEST_F(MusicFixture, OffInAnyCaseSwitchesOffAndAPathClosesFirst) {
   for (const char* off : {"OFF", "off", "oFf"}) {
-    music.SelectMusic(5);
+    music.SelectMusic(engine::MusicTrack{5});
     TakeCommands();
     music.ControlMusic(off);
     EXPECT_EQ(TakeCommands(), "C") << off;

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/main_form.h"
+#include "shell/main_form.h"
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "platform/embedded_files.h"
@@ -35,7 +35,7 @@ constexpr Color SceneColor{40, 80, 120};
 struct DesignedWindow : ::testing::Test {
   forms::FontCache fonts{shell::BuiltInFontFaces()};
   forms::Renderer renderer{fonts};
-  engine::MainForm f;
+  shell::MainForm f;
 
   DesignedWindow() {
     shell::DesignMainForm(f);

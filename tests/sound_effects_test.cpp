@@ -15,7 +15,7 @@ struct SoundEffectsFixture : ::testing::Test {
     for (std::int16_t number = 10; number <= 13; ++number) {
       store.resources[number] = Bytes("RIFF cue from resource " + std::to_string(number));
     }
-    soundEnabled.Value = 1;
+    soundEnabled = true;
   }
 
   std::vector<std::uint8_t> Played(std::size_t index) const {
@@ -23,9 +23,9 @@ struct SoundEffectsFixture : ::testing::Test {
   }
 
   media_test::MapResourceStore store;
-  forms::CheckBox soundEnabled{"SoundEnabled"};
+  bool soundEnabled = true;  // "Sound Effects?"
   testkit::RecordingWavPlayer player;
-  media::SoundEffects effects{soundEnabled, player};
+  media::SoundEffects effects{[this] { return soundEnabled; }, player};
 };
 
 TEST_F(SoundEffectsFixture, EachCuePlaysItsOwnCopyOfItsResource) {
@@ -40,7 +40,7 @@ TEST_F(SoundEffectsFixture, EachCuePlaysItsOwnCopyOfItsResource) {
   } cases[] = {{1, 10}, {2, 11}, {3, 12}, {4, 13}, {0, 0}, {5, 0}, {-1, 0}};
   for (const Case& c : cases) {
     player.played.clear();
-    effects.PlaySoundEffect(c.cue);
+    effects.PlaySoundEffect(engine::SoundCue{c.cue});
     if (c.resource == 0) {
       EXPECT_TRUE(player.played.empty()) << "cue " << c.cue;
     } else {
@@ -52,13 +52,13 @@ TEST_F(SoundEffectsFixture, EachCuePlaysItsOwnCopyOfItsResource) {
 
 TEST_F(SoundEffectsFixture, AnUncheckedBoxSilencesEveryCueAndNothingIsRememberedForLater) {
   effects.LoadBuffers(store);
-  soundEnabled.Value = 0;
-  for (std::int16_t cue = 1; cue <= 4; ++cue) effects.PlaySoundEffect(cue);
+  soundEnabled = false;
+  for (std::int16_t cue = 1; cue <= 4; ++cue) effects.PlaySoundEffect(engine::SoundCue{cue});
   EXPECT_TRUE(player.played.empty());
 
-  soundEnabled.Value = 1;
-  effects.PlaySoundEffect(3);
-  effects.PlaySoundEffect(3);
+  soundEnabled = true;
+  effects.PlaySoundEffect(engine::SoundCue::Click);
+  effects.PlaySoundEffect(engine::SoundCue::Click);
   ASSERT_EQ(player.played.size(), 2u) << "the same cue twice is asked for twice";
   EXPECT_EQ(Played(1), store.resources.at(12));
 }

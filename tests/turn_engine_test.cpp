@@ -93,7 +93,8 @@ TEST(TurnEngine, APowerMoveIsAnsweredByTwoAttacksAndTheNextPowerMoveIsWeaker) {
   h.random.Queue(0.0f);
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "Morvane hits you for 3 Damage!");
-  EXPECT_EQ(h.game.LastPlayerMove, -3);
+  EXPECT_EQ(h.game.LastPlayerMove, engine::Move::PowerPunch);
+  EXPECT_TRUE(h.game.SecondAttackDue);
   EXPECT_EQ(h.PendingStep(), "MGOAGAIN");
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "Morvane gets another turn!");
@@ -107,7 +108,8 @@ TEST(TurnEngine, APowerMoveIsAnsweredByTwoAttacksAndTheNextPowerMoveIsWeaker) {
   EXPECT_EQ(h.PendingStep(), "MTURNOVER");
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
-  EXPECT_EQ(h.game.LastPlayerMove, 3);
+  EXPECT_EQ(h.game.LastPlayerMove, engine::Move::PowerPunch);
+  EXPECT_FALSE(h.game.SecondAttackDue);
 
   h.Click(PowerKick);
   h.random.Queue(0.0f);  // the weaker power move: 5
@@ -119,7 +121,7 @@ TEST(TurnEngine, APowerMoveIsAnsweredByTwoAttacksAndTheNextPowerMoveIsWeaker) {
 TEST(TurnEngine, NoSecondAttackWhenTheFirstLeavesThePlayerBeaten) {
   EngineHarness h;
   h.StartFightWith(1, 1);
-  h.form.PlayerLife.Tag = "5";
+  h.game.Bars.player.life = 5;
   h.Click(PowerKick);
   h.random.Queue(0.0f);  // the power kick's damage
   h.RunPendingStep();
@@ -187,15 +189,15 @@ TEST(TurnEngine, MoveLabelsAnswerOnlyOnThePlayersTurnAndScreenLabelsOnlyBetweenF
   EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
   h.loop.AdvanceBy(500);
   ASSERT_EQ(h.game.TurnState, engine::TurnState::MorvanesTurn);
-  for (int i = 0; i <= 8; ++i) h.game.ChooseAction(static_cast<std::int16_t>(i));
+  for (std::size_t i = 0; i <= 8; ++i) h.game.ChooseAction(engine::MoveAt(i));
   EXPECT_TRUE(h.host.cues.empty());
   EXPECT_EQ(h.PendingStep(), "MPICKATTACK");
 }
 
 struct DecisionCase {
   const char* name;
-  const char* morvaneLife;
-  const char* playerLife;
+  std::int16_t morvaneLife;
+  std::int16_t playerLife;
   const char* message;
   const char* step;
 };
@@ -206,8 +208,8 @@ TEST_P(Decisions, AreMadeWhenTheTurnIsHandedOverAndArmTheirStepAtTwoDelays) {
   const DecisionCase& c = GetParam();
   EngineHarness h;
   h.StartFightWith(1, 1);
-  h.form.MorvaneLife.Tag = c.morvaneLife;
-  h.form.PlayerLife.Tag = c.playerLife;
+  h.game.Bars.morvane.life = c.morvaneLife;
+  h.game.Bars.player.life = c.playerLife;
   h.Click(Dodge);
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), c.message);
@@ -219,16 +221,16 @@ TEST_P(Decisions, AreMadeWhenTheTurnIsHandedOverAndArmTheirStepAtTwoDelays) {
 
 INSTANTIATE_TEST_SUITE_P(
     TurnEngine, Decisions,
-    ::testing::Values(DecisionCase{"MorvaneBeaten", "2", "177", "You Have DEFEATED Morvane!!!", "GIVEBONUS"},
-                      DecisionCase{"PlayerBeaten", "177", "2", "Morvane Has DEFEATED You!!!", "GAMEOVER"},
-                      DecisionCase{"BothBeatenMorvaneFirst", "-4", "1", "You Have DEFEATED Morvane!!!", "GIVEBONUS"}),
+    ::testing::Values(DecisionCase{"MorvaneBeaten", 2, 177, "You Have DEFEATED Morvane!!!", "GIVEBONUS"},
+                      DecisionCase{"PlayerBeaten", 177, 2, "Morvane Has DEFEATED You!!!", "GAMEOVER"},
+                      DecisionCase{"BothBeatenMorvaneFirst", -4, 1, "You Have DEFEATED Morvane!!!", "GIVEBONUS"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TurnEngine, ALifeOfThreeIsNotBeaten) {
   EngineHarness h;
   h.StartFightWith(1, 1);
-  h.form.MorvaneLife.Tag = "3";
-  h.form.PlayerLife.Tag = "3";
+  h.game.Bars.morvane.life = 3;
+  h.game.Bars.player.life = 3;
   h.Click(Dodge);
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Morvane's Turn. Morvane Is Thinking.");
@@ -239,7 +241,7 @@ TEST(TurnEngine, SlowMessagesDoubleEveryDelayAndTheDecisionStepWaitsFourSeconds)
   EngineHarness h;
   h.game.MessageDelay = 2000;
   h.StartFightWith(1, 1);
-  h.form.MorvaneLife.Tag = "1";
+  h.game.Bars.morvane.life = 1;
   h.Click(Punch);
   h.random.Queue(0.0f);  // the punch's damage
   EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
@@ -252,8 +254,8 @@ TEST(TurnEngine, SlowMessagesDoubleEveryDelayAndTheDecisionStepWaitsFourSeconds)
 TEST(TurnEngine, ABarStillMovingWhenTheLevelIsDecidedRepeatsTheDecision) {
   EngineHarness h;
   h.StartFightWith(1, 1);
-  h.form.MorvaneLife.Tag = "12";
-  h.form.MorvaneLife.Width = 12;
+  h.game.Bars.morvane.life = 12;
+  h.game.Bars.morvane.width = 12;
   h.Click(Punch);
   h.random.Queue(0.99f);  // 10 damage: life 2, the bar has 5 ticks to go
   h.RunPendingStep();
@@ -270,16 +272,18 @@ TEST(TurnEngine, ABarStillMovingWhenTheLevelIsDecidedRepeatsTheDecision) {
   EXPECT_EQ(h.PendingStep(), "GIVEBONUS");
 }
 
-TEST(TurnEngine, AStepTagThatNamesNoStepDoesNothing) {
+TEST(TurnEngine, AStepTimerTickWithNoStepWaitingDoesNothingAndNoDelayArmsNothing) {
   EngineHarness h;
   h.StartFightWith(1, 1);
-  h.game.ScheduleStep(1000, "NOSUCHSTEP");
-  h.RunPendingStep();
+  h.form.StepTimer.SetInterval(1000);
+  h.form.StepTimer.SetEnabled(true);
+  h.loop.AdvanceBy(1000);
   EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
   EXPECT_FALSE(h.form.StepTimer.Enabled());
-  h.game.ScheduleStep(0, "MTURNOVER");
+  h.game.ScheduleStep(1000, {engine::Step::MorvaneTurnOver});
+  h.game.ScheduleStep(0, {engine::Step::MorvaneTurnOver});
   EXPECT_FALSE(h.form.StepTimer.Enabled()) << "no delay arms nothing";
-  EXPECT_EQ(h.form.StepTimer.Tag, "");
+  EXPECT_EQ(h.PendingStep(), "") << "and cancels the step that was waiting";
 }
 
 TEST(TurnEngine, ASecondClickOnAMoveWhileItIsResolvedIsIgnored) {
@@ -351,7 +355,7 @@ TEST(TurnEngine, TheEndScreensLabelsAreRefusedByTheEngineWhileATurnIsUnderWay) {
     h.StartFightWith(1, 1);
     h.game.TurnState = state;
     for (Move label : {Move::QuitPlaying, Move::TryAgain, Move::Done}) {
-      h.game.ChooseAction(static_cast<std::int16_t>(engine::ActionIndex(label)));
+      h.game.ChooseAction(label);
     }
     EXPECT_TRUE(h.host.cues.empty());
     EXPECT_TRUE(h.host.tracks.empty()) << "no screen changed";
@@ -360,7 +364,7 @@ TEST(TurnEngine, TheEndScreensLabelsAreRefusedByTheEngineWhileATurnIsUnderWay) {
   EngineHarness between;
   between.StartFightWith(1, 1);
   between.game.TurnState = engine::TurnState::NoTurn;
-  between.game.ChooseAction(static_cast<std::int16_t>(engine::ActionIndex(Move::QuitPlaying)));
+  between.game.ChooseAction(Move::QuitPlaying);
   EXPECT_EQ(between.host.cues, (std::vector<std::int16_t>{3})) << "between fights the engine takes it";
 }
 

@@ -1,11 +1,20 @@
-// The rules of the fight: what each move and each attack does, and Morvane's attack patterns.
+// The rules of the blows and of Morvane's attack patterns.
+#include "engine/combat.h"
+
 #include <cmath>
 #include <vector>
 
-#include "engine/match.h"
-
 namespace engine {
 namespace {
+
+// By move number.
+const MoveRule Moves[7] = {{"", 0},
+                           {"-=-=- DODGE -=-=-", 0},
+                           {"-=-=- PUNCH -=-=-", 15},
+                           {"-=-=- POWER-PUNCH -=-=-", 10},
+                           {"-=-=- RECOVERY -=-=-", -5},
+                           {"-=-=- KICK -=-=-", 15},
+                           {"-=-=- POWER-KICK -=-=-", 10}};
 
 struct AttackRule {
   const char* banner;
@@ -33,100 +42,69 @@ const PatternRecipe Recipes[6] = {{{}, 0},
                                   {{"4152", "5242", "2341", "2541", "2354"}, 20},
                                   {{"25134", "26234", "15265", "36524", "21463"}, 25}};
 
+bool IsAttack(Attack attack) { return Number(attack) >= 1 && Number(attack) <= AttackCount; }
+
 }  // namespace
 
-std::int16_t Match::RandomWhole(int count, int first) {
-  return static_cast<std::int16_t>(static_cast<int>(std::floor(count * static_cast<double>(random_.Next()))) + first);
+std::int16_t DrawWhole(platform::Random& random, int count, int first) {
+  return static_cast<std::int16_t>(static_cast<int>(std::floor(count * static_cast<double>(random.Next()))) + first);
 }
 
-void Match::ResolvePlayerMove(std::int16_t move) {
-  const std::int16_t m = MorvaneLifeValue();
-  const std::int16_t p = PlayerLifeValue();
-  std::int16_t d = 0;
-  switch (static_cast<Move>(move)) {
+const MoveRule& RuleOf(Move move) {
+  const std::int16_t n = Number(move);
+  return Moves[n >= 1 && n <= MoveCount ? n : 0];
+}
+
+const char* AttackBanner(Attack attack) { return Attacks[IsAttack(attack) ? Number(attack) : 0].banner; }
+
+std::int16_t PlayerBlowDamage(Move move, Move lastMove, platform::Random& random) {
+  switch (move) {
     case Move::Punch:
     case Move::Kick:
-      d = RandomWhole(6, 5);
-      break;
+      return DrawWhole(random, 6, 5);
     case Move::PowerPunch:
     case Move::PowerKick:
       // A power move right after a power move is the weaker one.
-      d = IsPowerMove(LastPlayerMove) ? RandomWhole(11, 5) : RandomWhole(11, 10);
-      break;
+      return IsPowerMove(lastMove) ? DrawWhole(random, 11, 5) : DrawWhole(random, 11, 10);
     default:
-      break;
-  }
-  LastPlayerMove = move;
-
-  switch (static_cast<Move>(move)) {
-    case Move::Punch:
-    case Move::PowerPunch:
-    case Move::Kick:
-    case Move::PowerKick:
-      host_.PlaySoundEffect(SoundCue::PlayerBlowLands);
-      ShowMessage("You hit Morvane for" + MessageNumber(d) + " Damage!", MessageKind::PlayerSide);
-      SetMorvaneLife(static_cast<std::int16_t>(m - d));
-      break;
-    case Move::Recovery:
-      // Recovery gives back only what Morvane's last attack took.
-      d = LastMorvaneDamage;
-      ShowMessage("You Recovered" + MessageNumber(d) + " Hit Points!", MessageKind::PlayerSide);
-      SetPlayerLife(static_cast<std::int16_t>(p + d));
-      break;
-    default:
-      break;
+      return 0;
   }
 }
 
-void Match::ResolveMorvaneAttack(std::int16_t attack) {
-  const std::int16_t p = PlayerLifeValue();
+std::int16_t MorvaneBlowDamage(Attack attack, Move lastMove, platform::Random& random) {
   std::int16_t d = 0;
-  if (attack >= 1 && attack <= AttackCount) d = RandomWhole(Attacks[attack].spread, Attacks[attack].least);
-  if (LastPlayerMove == Number(Move::Dodge)) {
-    // After a Dodge: one chance in three of a complete miss, otherwise a third of the blow.
-    d = RandomWhole(3, 1) == 1 ? 0 : static_cast<std::int16_t>(d / 3);
+  if (IsAttack(attack)) {
+    const AttackRule& rule = Attacks[Number(attack)];
+    d = DrawWhole(random, rule.spread, rule.least);
   }
-  if (LastPlayerMove == Number(Move::Recovery)) d = static_cast<std::int16_t>(std::floor(d * 1.5));
-
-  if (d > 0) {
-    host_.PlaySoundEffect(SoundCue::MorvaneBlowLands);
-    ShowMessage("Morvane hits you for" + MessageNumber(d) + " Damage!", MessageKind::MorvaneSide);
-    SetPlayerLife(static_cast<std::int16_t>(p - d));
-  } else {
-    ShowMessage("Morvane Missed You Completely!", MessageKind::MorvaneSide);
-  }
-  LastMorvaneDamage = d;
+  if (lastMove == Move::Dodge) d = DrawWhole(random, 3, 1) == 1 ? 0 : static_cast<std::int16_t>(d / 3);
+  if (lastMove == Move::Recovery) d = static_cast<std::int16_t>(std::floor(d * 1.5));
+  return d;
 }
 
-std::int16_t Match::MorvanePickAttack() {
-  const std::int16_t L = Level;
-  const std::string& pattern = AttackPattern[L];
-  const auto attack = static_cast<std::int16_t>(pattern[static_cast<std::size_t>(PatternPos[L] - 1)] - '0');
-  // The pattern is read round and round.
-  ++PatternPos[L];
-  if (static_cast<std::size_t>(PatternPos[L]) > pattern.size()) PatternPos[L] = 1;
-
-  ShowMessage(Attacks[attack].banner, MessageKind::MorvaneSide);
-  if (LastPlayerMove != Number(Move::Dodge)) AddToScore(AnnouncementPoints);
-  host_.PlaySoundEffect(SoundCue::MorvaneAnnouncesAttack);
-  return attack;
-}
-
-void Match::BuildAttackPatterns() {
+void AttackPatterns::Build(platform::Random& random) {
   for (std::int16_t L = FirstLevel; L <= LastLevel; ++L) {
     const PatternRecipe& recipe = Recipes[L];
     std::vector<std::string> scratch = recipe.fragments;
     const int choices = static_cast<int>(scratch.size());
-    AttackPattern[L].clear();
+    Pattern[L].clear();
     // Draw list positions until every fragment has been used once; a used one is simply drawn again.
-    while (AttackPattern[L].size() < recipe.length) {
-      std::string& fragment = scratch[static_cast<std::size_t>(RandomWhole(choices, 1) - 1)];
+    while (Pattern[L].size() < recipe.length) {
+      std::string& fragment = scratch[static_cast<std::size_t>(DrawWhole(random, choices, 1) - 1)];
       if (fragment.empty()) continue;
-      AttackPattern[L] += fragment;
+      Pattern[L] += fragment;
       fragment.clear();
     }
-    PatternPos[L] = RandomWhole(static_cast<int>(recipe.length), 1);
+    Position[L] = DrawWhole(random, static_cast<int>(recipe.length), 1);
   }
+}
+
+Attack AttackPatterns::Next(std::int16_t level) {
+  const std::string& pattern = Pattern[level];
+  const auto attack = static_cast<Attack>(pattern[static_cast<std::size_t>(Position[level] - 1)] - '0');
+  ++Position[level];
+  if (static_cast<std::size_t>(Position[level]) > pattern.size()) Position[level] = 1;
+  return attack;
 }
 
 }  // namespace engine

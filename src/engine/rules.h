@@ -35,12 +35,15 @@ inline constexpr std::int16_t ActionLabelCount = 9;
 constexpr std::size_t ActionIndex(Move move) { return static_cast<std::size_t>(Number(move) - 1); }
 
 // Power-Punch and Power-Kick: Morvane answers them with two attacks.
-constexpr bool IsPowerMove(std::int16_t move) {
-  return move == Number(Move::PowerPunch) || move == Number(Move::PowerKick);
-}
+constexpr bool IsPowerMove(Move move) { return move == Move::PowerPunch || move == Move::PowerKick; }
+
+// The label at this index of the action list, as a move.
+constexpr Move MoveAt(std::size_t index) { return static_cast<Move>(index + 1); }
 
 // Morvane's attacks, the digits of its attack patterns.
+// None is no attack at all: it does no damage.
 enum class Attack : std::int16_t {
+  None = 0,
   LoveArrow = 1,
   SlapAttack = 2,
   SerenadeGrenade = 3,
@@ -82,8 +85,8 @@ enum class MessageKind : std::int16_t {
   MorvaneSide = 3,
 };
 
-// The steps of the fight, as the step timer's tag names them. The two attack steps carry the move or
-// attack number behind their tag.
+// The steps of the fight, each run by the step timer after its delay. The two attack steps carry the
+// move or the attack they resolve.
 enum class Step {
   PlayerAttack,
   MorvaneAttack,
@@ -95,13 +98,12 @@ enum class Step {
   NextLevel,
   GameOver,
 };
-constexpr std::string_view StepTag(Step step) {
-  constexpr std::array<std::string_view, 9> tags = {"PATTACK:",  "MATTACK:",  "PTURNOVER", "MPICKATTACK", "MGOAGAIN",
-                                                    "MTURNOVER", "GIVEBONUS", "NEXTLEVEL", "GAMEOVER"};
-  return tags[static_cast<std::size_t>(step)];
+// A step's short name, as the diagnostic log and the tests write it.
+constexpr std::string_view StepName(Step step) {
+  constexpr std::array<std::string_view, 9> names = {"PATTACK",   "MATTACK",   "PTURNOVER", "MPICKATTACK", "MGOAGAIN",
+                                                     "MTURNOVER", "GIVEBONUS", "NEXTLEVEL", "GAMEOVER"};
+  return names[static_cast<std::size_t>(step)];
 }
-// The attack steps' tags are this long; the number follows.
-inline constexpr std::size_t AttackTagLength = 8;
 
 // Lives: where a level starts, and at or below which a side is beaten.
 inline constexpr std::int16_t FullLife = 177;
@@ -121,22 +123,11 @@ inline constexpr int LifeBarTickMs = 10;
 // The delay before each step of the fight, as "Fast Messages?" chooses it.
 inline constexpr std::int16_t FastMessageDelay = 1000;
 inline constexpr std::int16_t SlowMessageDelay = 2000;
-// The grey flash before every message.
-inline constexpr float MessageFlashSeconds = 0.1f;
 
 // The loading runs on the first tick of the life-bar timer, this long after start-up.
 inline constexpr int LoadingTickMs = 100;
 // The music starts again from its beginning this often.
 inline constexpr int MusicRestartMs = 60000;
-
-// The window's outer heights in twips and its client heights in pixels: the picture alone during
-// loading, with the links strip on the title screen, with the status panel in play.
-inline constexpr int LoadingHeightTwips = 5775;
-inline constexpr int TitleHeightTwips = 6255;
-inline constexpr int PlayHeightTwips = 7125;
-inline constexpr int LoadingClientHeight = 360;
-inline constexpr int TitleClientHeight = 392;
-inline constexpr int PlayClientHeight = 450;
 
 // The five levels, each labelled with its year.
 inline constexpr std::int16_t FirstLevel = 1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/diagnostic_log.h"
 
@@ -19,28 +20,29 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-void Music::SelectMusic(std::int16_t track) {
+void Music::SelectMusic(engine::MusicTrack track) {
   ControlMusic("OFF");
   const std::string file = MusicFile();
-  if (track == 0) {
+  if (track == engine::MusicTrack::Silence) {
     if (files_.FileExists(file) > 0) files_.DeleteFile(file);
     return;
   }
-  if (musicEnabled_.Value == 0) return;
+  if (!musicEnabled_()) return;
   if (files_.FileExists(file) > 0) files_.DeleteFile(file);
-  files_.WriteResourceFile(file, track);
+  // Each piece is the built-in resource of its track's number.
+  files_.WriteResourceFile(file, engine::Number(track));
   ControlMusic(file);
   ArmRestart();
 }
 
 void Music::ControlMusic(const std::string& text) {
   if (UpperCase(text) == "OFF") {
-    if (MusicOpen == 1 && sequencer_.SendCommand("close song") == 0) MusicOpen = 0;
+    if (MusicOpen && sequencer_.SendCommand("close song") == 0) MusicOpen = false;
     restartTimer_.SetEnabled(false);
     restartTimer_.SetInterval(0);
     return;
   }
-  if (MusicOpen == 1) ControlMusic("OFF");
+  if (MusicOpen) ControlMusic("OFF");
   // Only a piece this run wrote whole is played. Anything else at that name (a stale or foreign file, or
   // what a failed write left) stays silent, as a file the sequencer cannot open does.
   if (!files_.WrittenWhole(text)) {
@@ -51,7 +53,7 @@ void Music::ControlMusic(const std::string& text) {
   const int opened = sequencer_.SendCommand("open \"" + text + "\" type sequencer alias song");
   const int played = sequencer_.SendCommand("play song");
   if (played == 0) {
-    MusicOpen = 1;
+    MusicOpen = true;
   } else {
     platform::Diagnose("music: silent, the sequencer answered ", opened, " to open and ", played, " to play");
   }

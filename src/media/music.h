@@ -3,33 +3,36 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "engine/rules.h"
 #include "forms/timer.h"
-#include "forms/widget.h"
 #include "media/temp_files.h"
 #include "platform/midi_sequencer.h"
 
 namespace media {
 
-// Silent (MusicOpen 0, restart timer off), Playing (MusicOpen 1, restart timer every 60 s) or Retrying (MusicOpen 0,
+// Silent (MusicOpen false, restart timer off), Playing (MusicOpen, restart timer every 60 s) or Retrying (MusicOpen false,
 // restart timer every 60 s: the sequencer did not play the piece, and each tick tries again).
 class Music {
  public:
-  Music(forms::Timer& restartTimer, forms::CheckBox& musicEnabled, platform::MidiSequencer& sequencer, TempFiles& files)
-      : restartTimer_(restartTimer), musicEnabled_(musicEnabled), sequencer_(sequencer), files_(files) {}
+  // musicEnabled answers whether "Music Enabled?" is ticked.
+  Music(forms::Timer& restartTimer, std::function<bool()> musicEnabled, platform::MidiSequencer& sequencer,
+        TempFiles& files)
+      : restartTimer_(restartTimer), musicEnabled_(std::move(musicEnabled)), sequencer_(sequencer), files_(files) {}
 
-  // Track 2 to 9 plays that built-in piece from its beginning (or only silences the music while
-  // "Music Enabled?" is unchecked); track 0 silences the music and deletes the music file.
-  void SelectMusic(std::int16_t track);
+  // A track plays its built-in piece from its beginning (or only silences the music while "Music Enabled?"
+  // is unticked); Silence silences the music and deletes the music file.
+  void SelectMusic(engine::MusicTrack track);
   // "OFF" in any case closes the sequencer and stops the restart timer; any other text is the path of a
   // MIDI file to play, played only when this run wrote it whole.
   void ControlMusic(const std::string& text);
   // The restart timer's tick: plays the music file again from its beginning.
   void RestartMusic();
 
-  // 1 while the sequencer has the piece open and playing, else 0.
-  std::int16_t MusicOpen = 0;
+  // While the sequencer has the piece open and playing.
+  bool MusicOpen = false;
 
   std::string MusicFile() const { return files_.TempDir + "bmk_midi.tmp"; }
 
@@ -37,7 +40,7 @@ class Music {
   void ArmRestart();
 
   forms::Timer& restartTimer_;
-  forms::CheckBox& musicEnabled_;
+  std::function<bool()> musicEnabled_;
   platform::MidiSequencer& sequencer_;
   TempFiles& files_;
 };

@@ -18,22 +18,20 @@ void SoundEffects::LoadBuffers(const platform::ResourceStore& resources) {
   SoundMorvaneAttack = Copy(resources, 13);
 }
 
-void SoundEffects::PlaySoundEffect(std::int16_t cue) {
-  if (soundEnabled_.Value == 0) return;
+void SoundEffects::PlaySoundEffect(engine::SoundCue cue) {
+  if (!soundEnabled_()) return;
   switch (cue) {
-    case 1:
+    case engine::SoundCue::PlayerBlowLands:
       player_.Play(SoundPlayerHit);
       break;
-    case 2:
+    case engine::SoundCue::MorvaneBlowLands:
       player_.Play(SoundMorvaneHit);
       break;
-    case 3:
+    case engine::SoundCue::Click:
       player_.Play(SoundClick);
       break;
-    case 4:
+    case engine::SoundCue::MorvaneAnnouncesAttack:
       player_.Play(SoundMorvaneAttack);
-      break;
-    default:
       break;
   }
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
-#include "forms/widget.h"
+#include "engine/rules.h"
 #include "platform/resource_store.h"
 #include "platform/wav_player.h"
 
@@ -12,14 +14,14 @@ namespace media {
 
 class SoundEffects {
  public:
-  SoundEffects(forms::CheckBox& soundEnabled, platform::WavPlayer& player)
-      : soundEnabled_(soundEnabled), player_(player) {}
+  // soundEnabled answers whether "Sound Effects?" is ticked.
+  SoundEffects(std::function<bool()> soundEnabled, platform::WavPlayer& player)
+      : soundEnabled_(std::move(soundEnabled)), player_(player) {}
 
   // Reads the four cues from resources "CUSTOM" 10 to 13; done once, during loading.
   void LoadBuffers(const platform::ResourceStore& resources);
-  // Cue 1 the player's blow lands, 2 Morvane's blow lands, 3 click, 4 Morvane announces an attack.
-  // Does nothing while "Sound Effects?" is unchecked or for any other cue number; never waits.
-  void PlaySoundEffect(std::int16_t cue);
+  // Plays the cue's sound; does nothing while "Sound Effects?" is unticked, and never waits.
+  void PlaySoundEffect(engine::SoundCue cue);
 
   // Whole WAV images; the player goes on reading a buffer while its sound plays, so they are never
   // changed after loading.
@@ -29,7 +31,7 @@ class SoundEffects {
   std::vector<std::uint8_t> SoundMorvaneAttack;
 
  private:
-  forms::CheckBox& soundEnabled_;
+  std::function<bool()> soundEnabled_;
   platform::WavPlayer& player_;
 };
 

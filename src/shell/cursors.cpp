@@ -13,7 +13,7 @@ std::shared_ptr<const forms::CursorImage> LoadBuiltInCursor(std::string_view nam
   return forms::ParseCursor(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-void ApplyDesignCursors(engine::MainForm& form) {
+void ApplyDesignCursors(MainForm& form) {
   auto give = [](forms::Widget& widget, const std::shared_ptr<const forms::CursorImage>& cursor) {
     if (!cursor) return;
     widget.Pointer = forms::MousePointer::Custom;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/main_form.h"
+#include "shell/main_form.h"
 
 namespace shell {
 
@@ -14,6 +14,6 @@ std::shared_ptr<const forms::CursorImage> LoadBuiltInCursor(std::string_view nam
 // The design's cursors: the link cursor on the two address labels, the aiming ring on the labels of Dodge,
 // "Quit Playing", "Try Again" and "DONE". A cursor the program does not carry leaves those widgets with the ordinary
 // arrow.
-void ApplyDesignCursors(engine::MainForm& form);
+void ApplyDesignCursors(MainForm& form);
 
 }  // namespace shell

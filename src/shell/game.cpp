@@ -2,17 +2,17 @@
 // music, the settings or the start-up.
 #include "shell/game.h"
 
-#include <array>
-
 #include "shell/main_window.h"
 
 namespace shell {
 
 Game::Game(forms::EventLoop& loop, Services services)
-    : Files(services.resources),
-      Music(Window.MusicTimer, Window.MusicEnabled, services.sequencer, Files),
-      Sounds(Window.SoundEnabled, services.wavPlayer),
-      Match(Window, loop, services.random, *this),
+    : View(Window, loop),
+      Timers(Window),
+      Files(services.resources),
+      Music(Window.MusicTimer, [this] { return Window.MusicEnabled.Value != 0; }, services.sequencer, Files),
+      Sounds([this] { return Window.SoundEnabled.Value != 0; }, services.wavPlayer),
+      Match(View, Timers, services.random, *this),
       loop_(loop),
       services_(services) {
   DesignMainForm(Window);
@@ -31,9 +31,9 @@ void Game::CleanUp() {
 }
 
 void Game::WireEventHandlers() {
-  engine::MainForm& f = Window;
+  MainForm& f = Window;
   f.Load = [this] { StartUp(); };
-  f.Unload = [this](std::int16_t& cancel) { Match.WindowClosing(cancel); };
+  f.Unload = [this](std::int16_t& cancel) { cancel = Match.WindowClosing() ? 1 : 0; };
   f.StartNewGame.Click = [this] { Match.StartNewGameClicked(); };
   f.InstructionsButton.Click = [this] {
     PlaySoundEffect(engine::SoundCue::Click);
@@ -57,33 +57,19 @@ void Game::WireEventHandlers() {
     PlaySoundEffect(engine::SoundCue::Click);
     OpenMailLink();
   };
-  for (std::int16_t i = 0; i < engine::ActionLabelCount; ++i) f.Actions[i].Click = [this, i] { Match.ChooseAction(i); };
+  for (std::size_t i = 0; i < f.Actions.size(); ++i) {
+    f.Actions[i].Click = [this, i] { Match.ChooseAction(engine::MoveAt(i)); };
+  }
   f.LifeBarTimer.Tick = [this] { LifeBarTimerTicked(); };
   f.StepTimer.Tick = [this] { Match.RunStep(); };
   f.MusicTimer.Tick = [this] { Music.RestartMusic(); };
 }
 
 void Game::LifeBarTimerTicked() {
-  if (Window.LifeBarTimer.Tag == "BEGIN") {
+  if (Timers.LoadingDue()) {
     LoadAssets();
   } else {
     Match.AnimateLifeBars();
-  }
-}
-
-void Game::ShowLoading(bool loading) {
-  engine::MainForm& f = Window;
-  const std::array<forms::Widget*, 9> menu = {&f.StartNewGame, &f.InstructionsButton, &f.ContinueGame,
-                                              &f.ExitGame,     &f.VersionCaption,     &f.SettingsCaption,
-                                              &f.MusicEnabled, &f.SoundEnabled,       &f.FastMessage};
-  if (loading) {
-    for (forms::Widget* w : menu) w->Visible = false;
-    f.LoadingShadow.Visible = true;
-    f.LoadingBanner.Visible = true;
-  } else {
-    f.LoadingShadow.Visible = false;
-    f.LoadingBanner.Visible = false;
-    for (forms::Widget* w : menu) w->Visible = true;
   }
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/main_form.h"
 #include "engine/match.h"
 #include "forms/event_loop.h"
 #include "media/music.h"
@@ -16,6 +15,8 @@
 #include "platform/resource_store.h"
 #include "platform/shell_opener.h"
 #include "platform/wav_player.h"
+#include "shell/main_form.h"
+#include "shell/window_view.h"
 
 namespace shell {
 
@@ -52,10 +53,9 @@ class Game : private engine::MatchHost {
   // the last thing on every way out, and safe to repeat.
   void CleanUp();
 
-  // Switches the title area between the loading banner (true) and the title menu (false).
-  void ShowLoading(bool loading) override;
-
-  engine::MainForm Window;
+  MainForm Window;
+  WindowView View;
+  WindowTimers Timers;
   media::TempFiles Files;
   media::Music Music;
   media::SoundEffects Sounds;
@@ -66,13 +66,13 @@ class Game : private engine::MatchHost {
   // let events run during a screen change) carries on, but it neither writes nor opens nor plays.
   bool Ending() const { return Window.Closed || loop_.Quitting(); }
   void PlaySoundEffect(engine::SoundCue cue) override {
-    if (!Ending()) Sounds.PlaySoundEffect(engine::Number(cue));
+    if (!Ending()) Sounds.PlaySoundEffect(cue);
   }
   void SelectMusic(engine::MusicTrack track) override {
-    Music.SelectMusic(Ending() ? engine::Number(engine::MusicTrack::Silence) : engine::Number(track));
+    Music.SelectMusic(Ending() ? engine::MusicTrack::Silence : track);
   }
   std::string TempDir() override { return Files.TempDir; }
-  std::int16_t FileExists(const std::string& path) override { return Files.FileExists(path); }
+  bool FileExists(const std::string& path) override { return Files.FileExists(path) > 0; }
   void Kill(const std::string& path) override { Files.DeleteFile(path); }
   void WireEventHandlers();
 

@@ -50,7 +50,7 @@ void Bar(forms::Shape& shape, Color fill, Color border, int borderWidth = 1) {
   shape.BorderWidth = borderWidth;
 }
 
-void DesignLinksStrip(engine::MainForm& f) {
+void DesignLinksStrip(MainForm& f) {
   Place(f.LinksBox, 0, 6720, 7215, 495);
   f.LinksBox.BackColor = Black;
   const Font small{"MS Sans Serif", 8.25f, true, false};
@@ -83,7 +83,7 @@ void DesignLinksStrip(engine::MainForm& f) {
   f.FreewareNotice.Alignment = Alignment::Center;
 }
 
-void DesignPlayArea(engine::MainForm& f) {
+void DesignPlayArea(MainForm& f) {
   Place(f.PlayArea, 120, 120, 1815, 855);
   Place(f.InfoText, 240, 4680, 6735, 480);
   f.InfoText.Caption = "The play-by-play will go here";
@@ -96,7 +96,7 @@ void DesignPlayArea(engine::MainForm& f) {
   f.PlayArea.Add(f.InfoText);
 }
 
-void DesignStatusPanel(engine::MainForm& f) {
+void DesignStatusPanel(MainForm& f) {
   Place(f.StatBox, 0, 5400, 7215, 1335);
   f.StatBox.BackColor = Black;
 
@@ -157,7 +157,7 @@ void DesignStatusPanel(engine::MainForm& f) {
   }
 }
 
-void DesignTitleMenu(engine::MainForm& f) {
+void DesignTitleMenu(MainForm& f) {
   const Font buttonFont{"MS Sans Serif", 12.0f, true, false};
   struct Button {
     forms::CommandButton& button;
@@ -209,7 +209,7 @@ void DesignTitleMenu(engine::MainForm& f) {
 // The title menu's tab stops from top to bottom: the buttons, then the settings, then the two links. The
 // focus starts on "Start New Game" and shows there, so the first key a player presses does what the
 // window shows. The keys of the fight and of the end screens press their labels as a click would.
-void DesignKeyboard(engine::MainForm& f) {
+void DesignKeyboard(MainForm& f) {
   f.TabOrder = {&f.StartNewGame, &f.ContinueGame, &f.InstructionsButton, &f.ExitGame, &f.MusicEnabled,
                 &f.SoundEnabled, &f.FastMessage,  &f.HomePageLink,       &f.EmailLink};
   f.ActiveControl = &f.StartNewGame;
@@ -246,7 +246,7 @@ std::string HomePageLabel(const std::string& address) {
   return shown;
 }
 
-void DesignMainForm(engine::MainForm& f) {
+void DesignMainForm(MainForm& f) {
   f.Caption = "Brimmock - a freeware game by Bramblewick Softworks";
   f.Width = 7200;
   f.Height = 7035 + forms::Form::FramePixels * forms::TwipsPerPixel;
@@ -280,9 +280,6 @@ void DesignMainForm(engine::MainForm& f) {
 
   ApplyDesignCursors(f);
   DesignKeyboard(f);
-
-  // LifeBarTimer carries "BEGIN" so that its first tick runs the one-time loading; no timer has an interval yet.
-  f.LifeBarTimer.Tag = "BEGIN";
 }
 
 }  // namespace shell

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/main_form.h"
+#include "shell/main_form.h"
 #include "forms/picture.h"
 
 namespace shell {
@@ -19,6 +19,6 @@ std::string HomePageLabel(const std::string& address);
 forms::Picture LoadDesignPicture(const std::string& name);
 
 // Gives every widget of the window its design values and puts them into their containers, front first.
-void DesignMainForm(engine::MainForm& form);
+void DesignMainForm(MainForm& form);
 
 }  // namespace shell

@@ -8,9 +8,9 @@
 namespace shell {
 
 void Game::StartUp() {
-  engine::MainForm& f = Window;
+  MainForm& f = Window;
   services_.random.Seed(-loop_.Clock().SecondsSinceMidnight());
-  ShowLoading(true);
+  View.ShowLoading(true);
   f.LoadingShadow.Caption = "Loading...\rPlease Wait.";
   f.LoadingBanner.Caption = f.LoadingShadow.Caption;
   // The black text lies just below and right of the white text as its shadow.
@@ -25,14 +25,13 @@ void Game::StartUp() {
   f.LinksBox.Top = 360;
   Files.TempDir = Files.FindTempDir();
   Match.ShowTitleScreen();
-  Match.GameActive = 0;
-  f.LifeBarTimer.SetInterval(engine::LoadingTickMs);
-  f.LifeBarTimer.SetEnabled(true);
-  Match.StartUpDone = -1;
+  Match.GameActive = false;
+  Timers.TickLoadingAfter(engine::LoadingTickMs);
+  Match.StartUpDone = true;
 }
 
 void Game::LoadAssets() {
-  engine::MainForm& f = Window;
+  MainForm& f = Window;
   f.LifeBarTimer.SetEnabled(false);
   {
     // The picture store exists only while its pictures are handed on; they stay where they go.
@@ -51,10 +50,10 @@ void Game::LoadAssets() {
   Sounds.LoadBuffers(services_.resources);
   f.LoadingShadow.Visible = false;
   f.LoadingBanner.Visible = false;
-  f.Height = engine::TitleHeightTwips;
+  f.Height = TitleHeightTwips;
   loop_.Refresh();
   loop_.DoEvents();
-  ShowLoading(false);
+  View.ShowLoading(false);
   loop_.Refresh();
 }
 

@@ -10,26 +10,27 @@ EngineHarness::EngineHarness() {
   loop.AddTimer(form.LifeBarTimer);
   loop.AddTimer(form.StepTimer);
   loop.AddTimer(form.MusicTimer);
-  form.LifeBarTimer.Tag = "";
   form.LifeBarTimer.Tick = [this] { game.AnimateLifeBars(); };
   form.StepTimer.Tick = [this] {
     game.RunStep();
     messages.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()});
   };
-  form.Unload = [this](std::int16_t& cancel) { game.WindowClosing(cancel); };
+  form.Unload = [this](std::int16_t& cancel) { cancel = game.WindowClosing() ? 1 : 0; };
   form.StartNewGame.Click = [this] { game.StartNewGameClicked(); };
   form.ContinueGame.Click = [this] { game.ContinueGameClicked(); };
   form.ExitGame.Click = [this] { game.ExitGameClicked(); };
-  for (int i = 0; i < 9; ++i) form.Actions[i].Click = [this, i] { game.ChooseAction(static_cast<std::int16_t>(i)); };
+  for (std::size_t i = 0; i < form.Actions.size(); ++i) {
+    form.Actions[i].Click = [this, i] { game.ChooseAction(engine::MoveAt(i)); };
+  }
   loop.SetPainter([this] { flashes.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()}); });
   game.MessageDelay = 1000;
   // Full lives, as a level starts, for tests that resolve a single blow.
-  form.PlayerLife.Tag = "177";
-  form.MorvaneLife.Tag = "177";
+  game.Bars.player.life = engine::FullLife;
+  game.Bars.morvane.life = engine::FullLife;
   // Morvane's patterns are fixed here so that a test knows the attack it meets; a test may set its own.
-  game.AttackPattern = {
+  game.Patterns.Pattern = {
       "", "212121212121", "12321121323112", "2134234131442413", "41525242234125412354", "2513426234152653652421463"};
-  game.PatternPos = {0, 1, 1, 1, 1, 1};
+  game.Patterns.Position = {0, 1, 1, 1, 1, 1};
 }
 
 void EngineHarness::StartFightWith(std::int16_t level, std::int16_t firstSide) {
@@ -50,5 +51,13 @@ void EngineHarness::Click(int index) {
   forms::DeliverClick(form.Actions[static_cast<std::size_t>(index)]);
   messages.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()});
 }
+
+
+void EngineHarness::SetLives(std::int16_t player, std::int16_t morvane) {
+  game.Bars.player.life = player;
+  game.Bars.morvane.life = morvane;
+}
+
+std::string EngineHarness::PendingStep() const { return game.Pending ? engine::Describe(*game.Pending) : std::string(); }
 
 }  // namespace testing_support

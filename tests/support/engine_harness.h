@@ -9,6 +9,7 @@
 
 #include "engine/match.h"
 #include "forms/event_loop.h"
+#include "shell/window_view.h"
 #include "testkit/doubles.h"
 #include "testkit/virtual_time.h"
 
@@ -18,14 +19,12 @@ class RecordingHost : public engine::MatchHost {
  public:
   void PlaySoundEffect(engine::SoundCue cue) override { cues.push_back(engine::Number(cue)); }
   void SelectMusic(engine::MusicTrack track) override { tracks.push_back(engine::Number(track)); }
-  void ShowLoading(bool loading) override { loadingCalls.push_back(loading); }
   std::string TempDir() override { return tempDir; }
-  std::int16_t FileExists(const std::string& path) override { return files.count(path) ? 1 : 0; }
+  bool FileExists(const std::string& path) override { return files.count(path) != 0; }
   void Kill(const std::string& path) override { files.erase(path); }
 
   std::vector<std::int16_t> cues;
   std::vector<std::int16_t> tracks;
-  std::vector<bool> loadingCalls;
   std::string tempDir = "/tmp/brimmock-test/";
   std::set<std::string> files;
 };
@@ -35,6 +34,17 @@ struct SeenMessage {
   std::string text;
   forms::Color background;
   std::int64_t atMs;
+};
+
+// The window view, with a record of the title area's switches between the loading banner and the menu.
+class RecordingView : public shell::WindowView {
+ public:
+  using shell::WindowView::WindowView;
+  void ShowLoading(bool loading) override {
+    loadingCalls.push_back(loading);
+    shell::WindowView::ShowLoading(loading);
+  }
+  std::vector<bool> loadingCalls;
 };
 
 class EngineHarness {
@@ -47,19 +57,24 @@ class EngineHarness {
   void RunPendingStep();
   // Clicks a move label the way the window delivers it.
   void Click(int index);
+  // Sets both sides' lives, as blows would.
+  void SetLives(std::int16_t player, std::int16_t morvane);
 
-  std::int16_t PlayerLife() const { return engine::ReadWholeNumber(form.PlayerLife.Tag); }
-  std::int16_t MorvaneLife() const { return engine::ReadWholeNumber(form.MorvaneLife.Tag); }
+  std::int16_t PlayerLife() const { return game.PlayerLife(); }
+  std::int16_t MorvaneLife() const { return game.MorvaneLife(); }
   const std::string& Message() const { return form.InfoText.Caption; }
   forms::Color MessageColor() const { return form.InfoText.BackColor; }
-  std::string PendingStep() const { return form.StepTimer.Enabled() ? form.StepTimer.Tag : std::string(); }
+  // The step waiting on the step timer, as "PATTACK:5", or "" when none is.
+  std::string PendingStep() const;
 
   testkit::VirtualClock clock{3600.0};
   testkit::VirtualLoop loop{clock};
   testkit::ScriptedRandom random;
-  engine::MainForm form;
+  shell::MainForm form;
+  RecordingView view{form, loop};
+  shell::WindowTimers timers{form};
   RecordingHost host;
-  engine::Match game{form, loop, random, host};
+  engine::Match game{view, timers, random, host};
   // Every message shown, in order, read when its step ended.
   std::vector<SeenMessage> messages;
   // The message line each time it was painted at once (the grey flash).

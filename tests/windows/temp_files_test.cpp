@@ -183,25 +183,23 @@ TEST_F(WindowsTempFiles, TheMusicPlaysThroughMciFromThePrivateFolderOrRetries) {
   testkit::VirtualLoop loop{clock};
   forms::Timer restart{"Timer3"};
   loop.AddTimer(restart);
-  forms::CheckBox enabled{"MusicEnabled"};
-  enabled.Value = 1;
   platform::MciSequencer sequencer;
   struct Case {
     const char* name;
     const platform::ResourceStore* store;
-    std::int16_t musicOpen;  // 1 playing, 0 retrying
-  } cases[] = {{"the real title tune", &resources, 1}, {"a tune that is no MIDI file", &store, 0}};
+    bool musicOpen;  // playing, or retrying
+  } cases[] = {{"the real title tune", &resources, true}, {"a tune that is no MIDI file", &store, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     media::TempFiles files(*c.store);
     files.TempDir = files.FindTempDir();
-    media::Music music(restart, enabled, sequencer, files);
-    music.SelectMusic(7);
+    media::Music music(restart, [] { return true; }, sequencer, files);
+    music.SelectMusic(engine::MusicTrack::Title);
     EXPECT_EQ(music.MusicOpen, c.musicOpen);
     EXPECT_TRUE(restart.Enabled());
     EXPECT_EQ(restart.Interval(), 60000);
-    music.SelectMusic(0);
-    EXPECT_EQ(music.MusicOpen, 0);
+    music.SelectMusic(engine::MusicTrack::Silence);
+    EXPECT_FALSE(music.MusicOpen);
     EXPECT_EQ(files.FileExists(files.TempDir + "bmk_midi.tmp"), 0) << "MCI let go of the music file";
     files.RemovePrivateDirs();
     EXPECT_TRUE(fs::is_empty(scratch.Path() / L"writable"));

@@ -33,7 +33,7 @@ class Player {
   // Wins the year being fought at once, with the bonus for a full life, up to the next year or the victory.
   void WinYear() {
     game_.WaitForPlayersTurn();
-    game_.form.MorvaneLife.Tag = "3";
+    game_.game.Match.Bars.morvane.life = 3;
     game_.Click(game_.form.Action(engine::Move::Kick));
     for (int step = 0; step < 4; ++step) game_.RunPendingStep();
   }
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
   Player p(outDir);
   testkit::HeadlessGame& g = p.Game();
-  engine::MainForm& f = g.form;
+  shell::MainForm& f = g.form;
   g.StartProgram([&p] { p.Snap("title-loading"); });
   p.Snap("title-menu");
   // Tab has moved the focus past the greyed "Continue Game"; then "Start New Game" is held down.

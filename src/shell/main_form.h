@@ -1,5 +1,5 @@
-// The main window's widgets, by the names the game uses for them. Their places, looks and stacking are
-// set by the window design in the shell; the game reads and writes them here.
+// The main window's widgets, by the names the game uses for them. Their places, looks and stacking are set
+// by the window design; the window view shows the fight on them.
 #pragma once
 
 #include <array>
@@ -9,7 +9,13 @@
 #include "forms/timer.h"
 #include "forms/widget.h"
 
-namespace engine {
+namespace shell {
+
+// The window's outer heights in twips: the picture alone during loading, with the links strip on the title
+// screen, with the status panel in play.
+inline constexpr int LoadingHeightTwips = 5775;
+inline constexpr int TitleHeightTwips = 6255;
+inline constexpr int PlayHeightTwips = 7125;
 
 struct MainForm : forms::Form {
   MainForm() : forms::Form("Form1") {}
@@ -40,8 +46,8 @@ struct MainForm : forms::Form {
   std::array<forms::Label, 9> Actions{forms::Label{"Action(0)"}, forms::Label{"Action(1)"}, forms::Label{"Action(2)"},
                                       forms::Label{"Action(3)"}, forms::Label{"Action(4)"}, forms::Label{"Action(5)"},
                                       forms::Label{"Action(6)"}, forms::Label{"Action(7)"}, forms::Label{"Action(8)"}};
-  forms::Label& Action(Move move) { return Actions[ActionIndex(move)]; }
-  const forms::Label& Action(Move move) const { return Actions[ActionIndex(move)]; }
+  forms::Label& Action(engine::Move move) { return Actions[engine::ActionIndex(move)]; }
+  const forms::Label& Action(engine::Move move) const { return Actions[engine::ActionIndex(move)]; }
   forms::Label ActionPrompt{"Label13"};
   forms::Label ScoreNum{"ScoreNum"};
   forms::Label ScoreCaption{"Label11"};
@@ -80,4 +86,4 @@ struct MainForm : forms::Form {
   forms::Label VersionCaption{"Label10"};
 };
 
-}  // namespace engine
+}  // namespace shell

@@ -1,0 +1,390 @@
+// The match: setting up a year, handing turns over, the chain of timed steps that drives every turn, the
+// board, and the flow between years and screens.
+#include "engine/match.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+
+std::string Describe(const PendingStep& step) {
+  std::string text(StepName(step.step));
+  if (step.step == Step::PlayerAttack) text += ":" + std::to_string(Number(step.move));
+  if (step.step == Step::MorvaneAttack) text += ":" + std::to_string(Number(step.attack));
+  return text;
+}
+
+std::string MessageNumber(int number) {
+  std::string text = number >= 0 ? " " : "";
+  text += std::to_string(number);
+  return text;
+}
+
+Match::Match(FightView& view, StepScheduler& scheduler, platform::Random& random, MatchHost& host)
+    : view_(view), scheduler_(scheduler), random_(random), host_(host) {}
+
+// ---- Turns ----
+
+void Match::StartLevel(std::int16_t level) {
+  Level = level;
+  Score = LevelStartScore;
+  GameActive = true;
+
+  Bars.player = {FullLife, 0};
+  Bars.morvane = {FullLife, 0};
+  view_.ShowLifeBars(Bars);
+  scheduler_.TickLifeBars(LifeBarTickMs);
+  view_.ShowYear(level);
+
+  LastPlayerMove = Move::None;
+  SecondAttackDue = false;
+  LastMorvaneDamage = 0;
+  SetScore(Score);
+  ShowMessage("LEVEL" + MessageNumber(level) + ": PREPARE TO FIGHT!", MessageKind::Announcement);
+  view_.ShowFightStarted();
+}
+
+void Match::BeginTurn(engine::TurnState side) {
+  std::string decision;
+  Step next{};
+  // Morvane's defeat is tested first, so it wins when both lives are down.
+  if (IsBeaten(MorvaneLife())) {
+    decision = "You Have DEFEATED Morvane!!!";
+    next = Step::GiveBonus;
+  } else if (IsBeaten(PlayerLife())) {
+    decision = "Morvane Has DEFEATED You!!!";
+    next = Step::GameOver;
+  } else {
+    if (side == TurnState::PlayersTurn) {
+      ShowMessage("It's Your Turn. Select Your Attack.", MessageKind::PlayerSide);
+      // Morvane's second attack after a power move is over: the power move counts as the last move again.
+      SecondAttackDue = false;
+    } else {
+      ShowMessage("It's Morvane's Turn. Morvane Is Thinking.", MessageKind::MorvaneSide);
+      ScheduleStep(MessageDelay, {Step::MorvanePickAttack});
+    }
+    TurnState = side;
+    return;
+  }
+  ShowMessage(decision, MessageKind::Announcement);
+  ScheduleStep(DecidedDelay(), {next});
+  TurnState = TurnState::NoTurn;
+}
+
+void Match::ScheduleStep(std::int16_t delay, PendingStep step) {
+  if (delay > 0) {
+    Pending = step;
+    scheduler_.RunStepAfter(delay);
+  } else {
+    CancelSteps();
+  }
+}
+
+void Match::CancelSteps() {
+  Pending.reset();
+  scheduler_.StopSteps();
+}
+
+void Match::RunStep() {
+  scheduler_.StopSteps();
+  // The step is taken off first, so a step that arms the next one never runs a second branch.
+  const std::optional<PendingStep> pending = std::exchange(Pending, std::nullopt);
+  if (!pending) return;
+
+  switch (pending->step) {
+    case Step::MorvanePickAttack:
+      ScheduleStep(MessageDelay, {Step::MorvaneAttack, Move::None, MorvanePickAttack()});
+      break;
+    case Step::PlayerAttack:
+      ResolvePlayerMove(pending->move);
+      if (pending->move == Move::Dodge) {
+        BeginTurn(TurnState::MorvanesTurn);
+      } else {
+        ScheduleStep(MessageDelay, {Step::PlayerTurnOver});
+      }
+      break;
+    case Step::MorvaneAttack:
+      ResolveMorvaneAttack(pending->attack);
+      // The opponent attacks twice after a power move.
+      if (IsPowerMove(LastMoveForRules())) {
+        SecondAttackDue = true;
+        ScheduleStep(MessageDelay, {Step::MorvaneGoesAgain});
+      } else {
+        ScheduleStep(MessageDelay, {Step::MorvaneTurnOver});
+      }
+      break;
+    case Step::MorvaneTurnOver:
+      BeginTurn(TurnState::PlayersTurn);
+      break;
+    case Step::PlayerTurnOver:
+      BeginTurn(TurnState::MorvanesTurn);
+      break;
+    case Step::MorvaneGoesAgain:
+      if (IsBeaten(PlayerLife())) {
+        ShowMessage("Morvane Has DEFEATED You!!!", MessageKind::Announcement);
+        ScheduleStep(DecidedDelay(), {Step::GameOver});
+        TurnState = TurnState::NoTurn;
+      } else {
+        ShowMessage("Morvane gets another turn!", MessageKind::MorvaneSide);
+        ScheduleStep(MessageDelay, {Step::MorvanePickAttack});
+      }
+      break;
+    case Step::GiveBonus:
+      GiveBonus();
+      break;
+    case Step::NextLevel:
+      NextLevel();
+      break;
+    case Step::GameOver:
+      ShowGameOverScreen();
+      break;
+  }
+}
+
+void Match::ChooseAction(Move move) {
+  if (move < Move::Dodge || move > Move::Done) return;
+  // The moves are live only on the player's turn; the end screens' labels only between fights.
+  const bool isMove = Number(move) <= MoveCount;
+  if (isMove && TurnState != TurnState::PlayersTurn) return;
+  if (!isMove && TurnState != TurnState::NoTurn) return;
+
+  host_.PlaySoundEffect(SoundCue::Click);
+  if (move == Move::Done) {
+    DoneClicked();
+    return;
+  }
+  if (move == Move::TryAgain) {
+    StartGame(false);
+    return;
+  }
+  if (move == Move::QuitPlaying) {
+    LeaveGame();
+    return;
+  }
+
+  TurnState = TurnState::PlayersMoveUnderWay;
+  if (move == Move::Recovery && LastPlayerMove == Move::Recovery) {
+    ShowMessage("You Must Wait a Turn to Recover Again.", MessageKind::PlayerSide);
+    // A refused Recovery gives the turn straight back to the player.
+    ScheduleStep(MessageDelay, {Step::MorvaneTurnOver});
+    return;
+  }
+  const MoveRule& rule = RuleOf(move);
+  ShowMessage(rule.banner, MessageKind::PlayerSide);
+  if (rule.pointsAtClick != 0) AddToScore(rule.pointsAtClick);
+  ScheduleStep(MessageDelay, {Step::PlayerAttack, move});
+}
+
+std::int16_t Match::DecidedDelay() const { return static_cast<std::int16_t>(2 * MessageDelay); }
+
+Move Match::LastMoveForRules() const { return SecondAttackDue ? Move::None : LastPlayerMove; }
+
+// ---- Blows and attack patterns ----
+
+void Match::ResolvePlayerMove(Move move) {
+  const std::int16_t m = MorvaneLife();
+  const std::int16_t p = PlayerLife();
+  std::int16_t d = PlayerBlowDamage(move, LastMoveForRules(), random_);
+  LastPlayerMove = move;
+  SecondAttackDue = false;
+
+  switch (move) {
+    case Move::Punch:
+    case Move::PowerPunch:
+    case Move::Kick:
+    case Move::PowerKick:
+      host_.PlaySoundEffect(SoundCue::PlayerBlowLands);
+      ShowMessage("You hit Morvane for" + MessageNumber(d) + " Damage!", MessageKind::PlayerSide);
+      SetMorvaneLife(static_cast<std::int16_t>(m - d));
+      break;
+    case Move::Recovery:
+      // Recovery gives back only what Morvane's last attack took.
+      d = LastMorvaneDamage;
+      ShowMessage("You Recovered" + MessageNumber(d) + " Hit Points!", MessageKind::PlayerSide);
+      SetPlayerLife(static_cast<std::int16_t>(p + d));
+      break;
+    default:
+      break;
+  }
+}
+
+void Match::ResolveMorvaneAttack(Attack attack) {
+  const std::int16_t p = PlayerLife();
+  const std::int16_t d = MorvaneBlowDamage(attack, LastMoveForRules(), random_);
+  if (d > 0) {
+    host_.PlaySoundEffect(SoundCue::MorvaneBlowLands);
+    ShowMessage("Morvane hits you for" + MessageNumber(d) + " Damage!", MessageKind::MorvaneSide);
+    SetPlayerLife(static_cast<std::int16_t>(p - d));
+  } else {
+    ShowMessage("Morvane Missed You Completely!", MessageKind::MorvaneSide);
+  }
+  LastMorvaneDamage = d;
+}
+
+Attack Match::MorvanePickAttack() {
+  const Attack attack = Patterns.Next(Level);
+  ShowMessage(AttackBanner(attack), MessageKind::MorvaneSide);
+  // The player earns points each time Morvane announces an attack, unless the last move was a Dodge.
+  if (LastMoveForRules() != Move::Dodge) AddToScore(AnnouncementPoints);
+  host_.PlaySoundEffect(SoundCue::MorvaneAnnouncesAttack);
+  return attack;
+}
+
+void Match::BuildAttackPatterns() { Patterns.Build(random_); }
+
+// ---- The board ----
+
+void Match::ShowMessage(const std::string& text, MessageKind kind) { view_.ShowMessage(text, kind); }
+
+void Match::SetScore(std::int16_t points) {
+  Score = points;
+  view_.ShowScore(Score);
+}
+
+void Match::AddToScore(int change) {
+  SetScore(static_cast<std::int16_t>(std::clamp(Score + change, INT16_MIN, INT16_MAX)));
+}
+
+void Match::SetPlayerLife(std::int16_t life) {
+  Bars.player.life = life;
+  ShowLives();
+}
+
+void Match::SetMorvaneLife(std::int16_t life) {
+  Bars.morvane.life = life;
+  ShowLives();
+}
+
+void Match::ShowLives() {
+  view_.ShowLifeBars(Bars);
+  scheduler_.TickLifeBars(LifeBarTickMs);
+}
+
+void Match::AnimateLifeBars() {
+  // The bars fill fast while no turn is under way and move slowly during a fight.
+  const int speed = TurnState == TurnState::NoTurn ? FillingBarSpeed : FightingBarSpeed;
+  if (Bars.Step(speed)) {
+    view_.ShowLifeBars(Bars);
+    return;
+  }
+  scheduler_.StopLifeBars();
+  // The bars stand still between fights: either side may move first, each as likely.
+  if (TurnState == TurnState::NoTurn) {
+    BeginTurn(static_cast<engine::TurnState>(DrawWhole(random_, 2, Number(TurnState::PlayersTurn))));
+  }
+}
+
+// ---- Years and screens ----
+
+void Match::StartGame(bool newGame) {
+  if (newGame) {
+    Level = FirstLevel;
+    Score = 0;
+    LevelStartScore = 0;
+  }
+  host_.SelectMusic(YearMusic(Level));
+  view_.ShowLoading(false);
+  view_.ShowScreen(Screen::Play);
+  TurnState = TurnState::NoTurn;
+  StartLevel(Level);
+}
+
+void Match::StartNewGameClicked() {
+  host_.PlaySoundEffect(SoundCue::Click);
+  view_.ShowLoading(true);
+  RepaintAndLetEventsRun();
+  StartGame(true);
+}
+
+void Match::ContinueGameClicked() {
+  host_.PlaySoundEffect(SoundCue::Click);
+  view_.ShowLoading(true);
+  RepaintAndLetEventsRun();
+  StartGame(false);
+}
+
+void Match::ExitGameClicked() {
+  host_.PlaySoundEffect(SoundCue::Click);
+  LeaveGame();
+  CloseMainWindow();
+}
+
+bool Match::WindowClosing() { return LeaveGame(); }
+
+void Match::GiveBonus() {
+  // The bonus is paid on the life the player's bar moves toward, not on its current width.
+  const int fifths = static_cast<int>(std::floor(PlayerLife() / 5.0));
+  const auto bonus = static_cast<std::int16_t>(fifths * BonusPerFiveLife);
+  if (bonus > 0) {
+    AddToScore(bonus);
+    ShowMessage("You received *" + std::to_string(bonus) + "* Bonus Points!", MessageKind::Announcement);
+  } else {
+    ShowMessage("You didn't receive any Bonus Points.", MessageKind::Announcement);
+  }
+  ScheduleStep(DecidedDelay(), {Step::NextLevel});
+}
+
+void Match::NextLevel() {
+  LevelStartScore = Score;
+  if (Level < LastLevel) {
+    // A change of year keeps the play screen; the music follows once the new year is set up.
+    StartLevel(static_cast<std::int16_t>(Level + 1));
+    host_.SelectMusic(YearMusic(Level));
+  } else {
+    ShowVictoryScreen();
+  }
+}
+
+void Match::ShowGameOverScreen() {
+  view_.ShowScreen(Screen::GameOver);
+  RepaintAndLetEventsRun();
+  host_.SelectMusic(MusicTrack::GameOver);
+}
+
+void Match::ShowVictoryScreen() {
+  TurnState = TurnState::NoTurn;
+  view_.ShowScreen(Screen::Victory);
+  RepaintAndLetEventsRun();
+  host_.SelectMusic(MusicTrack::Victory);
+}
+
+void Match::ShowTitleScreen() {
+  view_.ShowScreen(StartUpDone ? Screen::Title : Screen::Loading);
+  // No step of a fight runs on the title screen.
+  scheduler_.StopLifeBars();
+  CancelSteps();
+  GameActive = false;
+  RepaintAndLetEventsRun();
+  host_.SelectMusic(MusicTrack::Title);
+}
+
+bool Match::LeaveGame() {
+  host_.SelectMusic(MusicTrack::Silence);
+  if (GameActive) {
+    ShowTitleScreen();
+    return true;
+  }
+  const std::string path = host_.TempDir() + InstructionsFileName;
+  if (host_.FileExists(path)) host_.Kill(path);
+  return false;
+}
+
+void Match::DoneClicked() {
+  GameActive = false;
+  LeaveGame();
+  CloseMainWindow();
+  view_.EndProgram();
+}
+
+void Match::RepaintAndLetEventsRun() {
+  view_.Repaint();
+  view_.LetEventsRun();
+}
+
+void Match::CloseMainWindow() {
+  // The main window is the program's only window: once it closes, the program is over.
+  if (view_.CloseWindow()) view_.EndProgram();
+}
+
+}  // namespace engine

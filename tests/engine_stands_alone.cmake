@@ -1,0 +1,13 @@
+# Fails when the engine library links a library or names a symbol of the toolkit, the shell, the media or SDL.
+if(NOT LINKS STREQUAL "")
+  message(FATAL_ERROR "the engine links ${LINKS}")
+endif()
+execute_process(COMMAND "${NM}" -u -C "${LIBRARY}" OUTPUT_VARIABLE undefined RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]*(forms::|shell::|media::|SDL_)[^\n]*" foreign "${undefined}")
+if(foreign)
+  list(JOIN foreign "\n" lines)
+  message(FATAL_ERROR "the engine names symbols from outside it:\n${lines}")
+endif()
