@@ -137,7 +137,8 @@ int main() {
     std::printf("no sound device: nothing to measure\n");
     return 1;
   }
-  media::Music music(restartTimer, [&] { return musicEnabled.Value != 0; }, sequencer, files);
+  media::Music music(
+      restartTimer, [&] { return musicEnabled.Value != 0; }, sequencer, files);
   const std::string musicFile = files.TempDir + "bmk_midi.tmp";
   auto track = [](int i) { return static_cast<std::int16_t>(2 + i % 8); };
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "shell/main_form.h"
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "platform/sdl_handles.h"
+#include "shell/main_form.h"
 #include "shell/main_window.h"
 #include "shell/window_settings.h"
 #include "support/table.h"

@@ -39,9 +39,12 @@ TEST_P(PlayerMoves, DealTheirRangeAtBothEndsOfTheDraw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Combat, PlayerMoves,
-                         ::testing::Values(MoveCase{"PunchLow", None, Punch, 0.0f, 5}, MoveCase{"PunchHigh", None, Punch, Top, 10},
-                                           MoveCase{"KickLow", Punch, Kick, 0.0f, 5}, MoveCase{"KickHigh", Punch, Kick, Top, 10},
-                                           MoveCase{"PowerLow", None, PowerPunch, 0.0f, 10}, MoveCase{"PowerHigh", Recovery, PowerKick, Top, 20},
+                         ::testing::Values(MoveCase{"PunchLow", None, Punch, 0.0f, 5},
+                                           MoveCase{"PunchHigh", None, Punch, Top, 10},
+                                           MoveCase{"KickLow", Punch, Kick, 0.0f, 5},
+                                           MoveCase{"KickHigh", Punch, Kick, Top, 10},
+                                           MoveCase{"PowerLow", None, PowerPunch, 0.0f, 10},
+                                           MoveCase{"PowerHigh", Recovery, PowerKick, Top, 20},
                                            MoveCase{"WeakPowerLow", PowerPunch, PowerKick, 0.0f, 5},
                                            MoveCase{"WeakPowerHigh", PowerKick, PowerPunch, Top, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -77,17 +80,25 @@ TEST_P(MorvaneAttacks, DealTheirRangeWithTheModifiersOfThePlayersLastMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Combat, MorvaneAttacks,
-    ::testing::Values(
-        AttackCase{"LoveArrowLow", Punch, A::LoveArrow, {0.0f}, 2}, AttackCase{"LoveArrowHigh", Punch, A::LoveArrow, {Top}, 4},
-        AttackCase{"SlapLow", Kick, A::SlapAttack, {0.0f}, 3}, AttackCase{"SlapHigh", Kick, A::SlapAttack, {Top}, 7},
-        AttackCase{"SerenadeLow", None, A::SerenadeGrenade, {0.0f}, 5}, AttackCase{"SerenadeHigh", None, A::SerenadeGrenade, {Top}, 10},
-        AttackCase{"WingBlitzLow", Punch, A::WingBlitz, {0.0f}, 6}, AttackCase{"WingBlitzHigh", Punch, A::WingBlitz, {Top}, 13},
-        AttackCase{"RudeLanguageLow", Punch, A::RudeLanguage, {0.0f}, 8}, AttackCase{"RudeLanguageHigh", Punch, A::RudeLanguage, {Top}, 16},
-        AttackCase{"IceBlastLow", Punch, A::IceBlast, {0.0f}, 10}, AttackCase{"IceBlastHigh", Punch, A::IceBlast, {Top}, 20},
-        AttackCase{"DodgedCompleteMiss", Dodge, A::IceBlast, {Top, 0.0f}, 0}, AttackCase{"DodgedThirdOfFour", Dodge, A::LoveArrow, {Top, 0.5f}, 1},
-        AttackCase{"DodgedThirdOfTwoIsAMiss", Dodge, A::LoveArrow, {0.0f, Top}, 0}, AttackCase{"DodgedIceBlast", Dodge, A::IceBlast, {Top, Top}, 6},
-        AttackCase{"AfterRecoveryLow", Recovery, A::IceBlast, {0.0f}, 15}, AttackCase{"AfterRecoveryHigh", Recovery, A::IceBlast, {Top}, 30},
-        AttackCase{"SecondAttackAfterPowerMoveHasNoModifier", PowerKick, A::IceBlast, {Top}, 20, true}),
+    ::testing::Values(AttackCase{"LoveArrowLow", Punch, A::LoveArrow, {0.0f}, 2},
+                      AttackCase{"LoveArrowHigh", Punch, A::LoveArrow, {Top}, 4},
+                      AttackCase{"SlapLow", Kick, A::SlapAttack, {0.0f}, 3},
+                      AttackCase{"SlapHigh", Kick, A::SlapAttack, {Top}, 7},
+                      AttackCase{"SerenadeLow", None, A::SerenadeGrenade, {0.0f}, 5},
+                      AttackCase{"SerenadeHigh", None, A::SerenadeGrenade, {Top}, 10},
+                      AttackCase{"WingBlitzLow", Punch, A::WingBlitz, {0.0f}, 6},
+                      AttackCase{"WingBlitzHigh", Punch, A::WingBlitz, {Top}, 13},
+                      AttackCase{"RudeLanguageLow", Punch, A::RudeLanguage, {0.0f}, 8},
+                      AttackCase{"RudeLanguageHigh", Punch, A::RudeLanguage, {Top}, 16},
+                      AttackCase{"IceBlastLow", Punch, A::IceBlast, {0.0f}, 10},
+                      AttackCase{"IceBlastHigh", Punch, A::IceBlast, {Top}, 20},
+                      AttackCase{"DodgedCompleteMiss", Dodge, A::IceBlast, {Top, 0.0f}, 0},
+                      AttackCase{"DodgedThirdOfFour", Dodge, A::LoveArrow, {Top, 0.5f}, 1},
+                      AttackCase{"DodgedThirdOfTwoIsAMiss", Dodge, A::LoveArrow, {0.0f, Top}, 0},
+                      AttackCase{"DodgedIceBlast", Dodge, A::IceBlast, {Top, Top}, 6},
+                      AttackCase{"AfterRecoveryLow", Recovery, A::IceBlast, {0.0f}, 15},
+                      AttackCase{"AfterRecoveryHigh", Recovery, A::IceBlast, {Top}, 30},
+                      AttackCase{"SecondAttackAfterPowerMoveHasNoModifier", PowerKick, A::IceBlast, {Top}, 20, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Combat, RecoveryGivesBackOnlyTheLastAttacksDamageAndNoCue) {

@@ -68,10 +68,10 @@ struct Fight {
 TEST(FightView, ANewGameFromTheTitleMenuIsToldInOrder) {
   Fight f;
   f.match.StartNewGameClicked();
-  EXPECT_EQ(f.log.Take(), (std::vector<std::string>{
-                              "cue 3", "loading", "repaint", "events", "music 2", "menu", "screen 2", "bars 177/0 177/0",
-                              "bars every 10", "year 1", "score 0", "message 1 LEVEL 1: PREPARE TO FIGHT!",
-                              "fight started"}));
+  EXPECT_EQ(f.log.Take(),
+            (std::vector<std::string>{"cue 3", "loading", "repaint", "events", "music 2", "menu", "screen 2",
+                                      "bars 177/0 177/0", "bars every 10", "year 1", "score 0",
+                                      "message 1 LEVEL 1: PREPARE TO FIGHT!", "fight started"}));
 }
 
 TEST(FightView, TheBarsFillThenTheDrawnSideIsToldItsTurn) {
@@ -100,8 +100,8 @@ TEST(FightView, LeavingAFightStopsBothClocksBeforeTheTitleIsPainted) {
   f.match.StartGame(true);
   f.log.Take();
   EXPECT_TRUE(f.match.LeaveGame());
-  EXPECT_EQ(f.log.Take(), (std::vector<std::string>{"music 0", "screen 1", "bars off", "steps off", "repaint",
-                                                    "events", "music 7"}));
+  EXPECT_EQ(f.log.Take(),
+            (std::vector<std::string>{"music 0", "screen 1", "bars off", "steps off", "repaint", "events", "music 7"}));
   EXPECT_FALSE(f.match.Pending);
 }
 

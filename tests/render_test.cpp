@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "shell/main_form.h"
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "platform/embedded_files.h"
+#include "shell/main_form.h"
 #include "shell/main_window.h"
 #include "shell/window_settings.h"
 

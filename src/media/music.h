@@ -13,8 +13,8 @@
 
 namespace media {
 
-// Silent (MusicOpen false, restart timer off), Playing (MusicOpen, restart timer every 60 s) or Retrying (MusicOpen false,
-// restart timer every 60 s: the sequencer did not play the piece, and each tick tries again).
+// Silent (MusicOpen false, restart timer off), Playing (MusicOpen, restart timer every 60 s) or Retrying (MusicOpen
+// false, restart timer every 60 s: the sequencer did not play the piece, and each tick tries again).
 class Music {
  public:
   // musicEnabled answers whether "Music Enabled?" is ticked.

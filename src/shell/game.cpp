@@ -10,7 +10,8 @@ Game::Game(forms::EventLoop& loop, Services services)
     : View(Window, loop),
       Timers(Window),
       Files(services.resources),
-      Music(Window.MusicTimer, [this] { return Window.MusicEnabled.Value != 0; }, services.sequencer, Files),
+      Music(
+          Window.MusicTimer, [this] { return Window.MusicEnabled.Value != 0; }, services.sequencer, Files),
       Sounds([this] { return Window.SoundEnabled.Value != 0; }, services.wavPlayer),
       Match(View, Timers, services.random, *this),
       loop_(loop),

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "shell/main_form.h"
 #include "forms/picture.h"
+#include "shell/main_form.h"
 
 namespace shell {
 

@@ -10,8 +10,8 @@ namespace {
 
 constexpr forms::Color FlashGrey{240, 240, 240};
 // By message kind.
-constexpr std::array<forms::Color, 4> KindColors = {FlashGrey, forms::Color{255, 255, 255},
-                                                    forms::Color{224, 224, 255}, forms::Color{255, 224, 224}};
+constexpr std::array<forms::Color, 4> KindColors = {FlashGrey, forms::Color{255, 255, 255}, forms::Color{224, 224, 255},
+                                                    forms::Color{255, 224, 224}};
 // How long the grey flash before every message stays.
 constexpr float MessageFlashSeconds = 0.1f;
 

@@ -52,12 +52,13 @@ void EngineHarness::Click(int index) {
   messages.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()});
 }
 
-
 void EngineHarness::SetLives(std::int16_t player, std::int16_t morvane) {
   game.Bars.player.life = player;
   game.Bars.morvane.life = morvane;
 }
 
-std::string EngineHarness::PendingStep() const { return game.Pending ? engine::Describe(*game.Pending) : std::string(); }
+std::string EngineHarness::PendingStep() const {
+  return game.Pending ? engine::Describe(*game.Pending) : std::string();
+}
 
 }  // namespace testing_support

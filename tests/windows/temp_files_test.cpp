@@ -193,7 +193,8 @@ TEST_F(WindowsTempFiles, TheMusicPlaysThroughMciFromThePrivateFolderOrRetries) {
     SCOPED_TRACE(c.name);
     media::TempFiles files(*c.store);
     files.TempDir = files.FindTempDir();
-    media::Music music(restart, [] { return true; }, sequencer, files);
+    media::Music music(
+        restart, [] { return true; }, sequencer, files);
     music.SelectMusic(engine::MusicTrack::Title);
     EXPECT_EQ(music.MusicOpen, c.musicOpen);
     EXPECT_TRUE(restart.Enabled());
