@@ -1,6 +1,7 @@
 // Plays Brimmock's browser build in Debian's headless Chromium over the DevTools protocol: the title, the
 // first gesture that starts the sound, the links, a year fought to its decision, a year lost to the
-// game-over screen, the way back to the title through the window's close and the end of the program.
+// game-over screen, the way back to the title through the window's close, Tab on to the page's own
+// controls and the end of the program; then the title on screens from a phone to a 4K monitor.
 // Prints "N passed, N failed"; exit 1 on a failure.
 // Usage: node browser-test.mjs SITE_DIR REFERENCE_DIR [SHOTS_DIR]
 //   REFERENCE_DIR holds the desktop's screens (brimmock-snapshots), for comparing texts pixel by pixel.
@@ -49,6 +50,72 @@ const turnTexts = [{ x: 16, y: 312, w: 449, h: 32 }, { x: 0, y: 360, w: 176, h: 
   { x: 0, y: 400, w: 56, h: 26 }, { x: 234, y: 400, w: 246, h: 26 }, { x: 0, y: 426, w: 480, h: 24 }];
 // The message line's background for each kind of message.
 const kinds = { announcement: [255, 255, 255], player: [224, 224, 255], morvane: [255, 224, 224], flash: [240, 240, 240] };
+
+// Where the game lies in the page, in device pixels, with the factor it is drawn at and the viewport's size.
+const layout = (page) => page.evaluate(() => {
+  const c = document.getElementById('canvas');
+  const r = c.getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  return {
+    factor: c.width / 480, width: c.width, height: c.height, shownWidth: r.width * ratio, shownHeight: r.height * ratio,
+    left: r.left * ratio, top: r.top * ratio, right: r.right * ratio, bottom: r.bottom * ratio,
+    viewWidth: document.documentElement.clientWidth * ratio, viewHeight: window.innerHeight * ratio,
+  };
+});
+// The game lies whole inside the viewport, one canvas pixel to one device pixel, at the largest whole
+// factor at which its tallest screen (480x450) fits.
+function wholeAtLargestFactor(l) {
+  const largest = Math.max(1, Math.min(Math.floor(Math.round(l.viewWidth) / 480), Math.floor(Math.round(l.viewHeight) / 450)));
+  const near = (a, b) => Math.abs(a - b) < 0.01;
+  return Number.isInteger(l.factor) && l.factor === largest && near(l.shownWidth, l.width) && near(l.shownHeight, l.height) &&
+    l.left >= -0.01 && l.top >= -0.01 && l.right <= l.viewWidth + 0.01 && l.bottom <= l.viewHeight + 0.01;
+}
+const describe = (l) => `${l.width}x${l.height} at ${l.factor}x, shown ${l.shownWidth.toFixed(1)}x${l.shownHeight.toFixed(1)} ` +
+  `at ${l.left.toFixed(1)},${l.top.toFixed(1)} in ${l.viewWidth.toFixed(0)}x${l.viewHeight.toFixed(0)} device pixels`;
+
+// Screens from a 4K monitor to a phone turned either way: the title menu whole, drawn by the game at the
+// largest whole factor; a turned phone keeps it whole; a click lands where it is aimed at every factor.
+async function screensTest() {
+  const screens = [
+    { name: '1920x1080-dpr2', width: 1920, height: 1080, deviceScaleFactor: 2 },
+    { name: '3840x2160-dpr1', width: 3840, height: 2160, deviceScaleFactor: 1 },
+    { name: '390x844-dpr3', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    { name: '844x390-dpr3', width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, turnTo: [390, 844] },
+    { name: '500x400-dpr1', width: 500, height: 400, deviceScaleFactor: 1 },
+  ];
+  for (const screen of screens) {
+    const page = await browser.newPage();
+    await page.setViewport(screen);
+    await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+    const titleShown = () => page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      return !c.hidden && c.height === 392 * c.width / 480;
+    }, { timeout: 30000, polling: 50 }).then(() => true, () => false);
+    check(await titleShown(), `${screen.name}: the title appears`);
+    await sleep(1500);
+    const l = await layout(page);
+    check(wholeAtLargestFactor(l), `${screen.name}: the whole title inside the viewport at the largest whole factor (${describe(l)})`);
+    if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}.png` });
+    if (screen.turnTo) {
+      await page.setViewport({ ...screen, width: screen.turnTo[0], height: screen.turnTo[1] });
+      await sleep(1500);
+      const turned = await layout(page);
+      check(wholeAtLargestFactor(turned), `${screen.name} turned: the title stays whole at the largest factor (${describe(turned)})`);
+      if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}-turned.png` });
+    }
+    // Start New Game, clicked at this factor, brings the play screen at the same factor.
+    const box = await (await page.$('#canvas')).boundingBox();
+    const scale = box.width / 480;
+    await page.mouse.click(box.x + 210.5 * scale, box.y + 230.5 * scale);
+    const played = await page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      return c.height === 450 * c.width / 480;
+    }, { timeout: 10000, polling: 50 }).then(() => true, () => false);
+    check(played, `${screen.name}: a click on "Start New Game" at this factor starts the game`);
+    if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}-play.png` });
+    await page.close();
+  }
+}
 
 const server = await serve(siteDir);
 const { browser, cleanUp } = await launchChromium();
@@ -318,6 +385,27 @@ try {
   check(await waitForSize(480, 392), 'closing the window returns to the title');
   await sleep(500);
   await shoot('6-title-again');
+  // Tab goes over the game's controls and then on to the page's own; Shift+Tab comes back into the game,
+  // whose keys then work again (Escape on the title asks to end the game, which it answers by ending).
+  const focused = () => page.evaluate(() => document.activeElement && (document.activeElement.id || document.activeElement.tagName));
+  await page.focus('#canvas');
+  let tabs = 0;
+  while (tabs < 20 && await focused() === 'canvas') {
+    await page.keyboard.press('Tab');
+    tabs++;
+    await sleep(150);
+  }
+  check(await focused() === 'close', `Tab leaves the game for the page's "Close" after the game's controls (${tabs} presses, at ${await focused()})`);
+  await page.keyboard.press('Tab');
+  check(await focused() === 'licences', `the next Tab reaches the licences link (at ${await focused()})`);
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  await sleep(300);
+  check(await focused() === 'canvas', `Shift+Tab from "Close" comes back into the game (at ${await focused()})`);
+  await shoot('7-focus-back-in-game');
+
   // The page's handle on the game's file system outlives the game, to see that the end cleared it.
   await page.evaluate(() => { window.lastGameFS = window.brimmockPage.game.FS; });
   await click(at.exitGame);
@@ -330,6 +418,9 @@ try {
   await page.click('#again');
   check(await waitForSize(480, 392), 'the game starts again from the page');
   check(failures.length === 0, `no page errors (${failures.join('; ')})`);
+  await page.close();
+
+  await screensTest();
 } finally {
   await cleanUp();
   server.close();
