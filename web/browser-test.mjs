@@ -1,7 +1,8 @@
 // Plays Brimmock's browser build in Debian's headless Chromium over the DevTools protocol: the title, the
 // first gesture that starts the sound, the links, a year fought to its decision, a year lost to the
 // game-over screen, the way back to the title through the window's close, Tab on to the page's own
-// controls and the end of the program; then the title on screens from a phone to a 4K monitor.
+// controls and the end of the program; then the title on screens from a phone to a 4K monitor, and a
+// second visit with the server gone that plays a year from the service worker's cache.
 // Prints "N passed, N failed"; exit 1 on a failure.
 // Usage: node browser-test.mjs SITE_DIR REFERENCE_DIR [SHOTS_DIR]
 //   REFERENCE_DIR holds the desktop's screens (brimmock-snapshots), for comparing texts pixel by pixel.
@@ -121,8 +122,10 @@ const server = await serve(siteDir);
 const { browser, cleanUp } = await launchChromium();
 const failures = [];
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1100, height: 1100 });
+  // A viewport where the game is drawn at its own size, so that its pixels compare with the desktop's.
+  const mainViewport = { width: 900, height: 800 };
+  let page = await browser.newPage();
+  await page.setViewport(mainViewport);
   page.on('pageerror', (e) => failures.push('page error: ' + e.message));
   page.on('console', (m) => { if (m.type() === 'error') failures.push('console: ' + m.text()); });
   const opened = [];
@@ -421,6 +424,32 @@ try {
   await page.close();
 
   await screensTest();
+
+  // A second visit with no network at all: the service worker's cache serves every file, and a year is
+  // played from it.
+  page = await browser.newPage();
+  await page.setViewport(mainViewport);
+  page.on('pageerror', (e) => failures.push('page error: ' + e.message));
+  await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+  const kept = await page.waitForFunction(async () => {
+    const worker = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    if (!worker.active || names.length !== 1) return false;
+    const files = await (await caches.open(names[0])).keys();
+    return files.some((r) => r.url.endsWith('/brimmock.wasm')) && files.some((r) => r.url.endsWith('/brimmock.sf3')) && files.length;
+  }, { timeout: 60000, polling: 250 }).then((h) => h.jsonValue(), () => 0);
+  check(kept > 0, `the service worker keeps the game's files for offline play (${kept} files)`);
+  server.close();
+  const requestsBefore = server.sent.requests;
+  await page.reload({ waitUntil: 'load' });
+  check(await waitForSize(480, 392), 'offline, the page starts and shows the title menu');
+  await click(at.startNewGame);
+  check(await waitForSize(480, 450), 'offline, Start New Game shows the play screen');
+  const offlineYear = await fightYear((turn) => (turn % 2 ? at.powerKick : at.kick), 'play-1997', async () => {});
+  check(offlineYear.decided !== null && server.sent.requests === requestsBefore,
+    `offline, a year is played to its decision after ${offlineYear.turns} moves (${offlineYear.decided}), with no request reaching the server`);
+  await shoot('8-offline-decided');
+  check(failures.length === 0, `no page errors offline (${failures.join('; ')})`);
 } finally {
   await cleanUp();
   server.close();
