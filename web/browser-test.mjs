@@ -64,14 +64,15 @@ const layout = (page) => page.evaluate(() => {
   };
 });
 // The game lies whole inside the viewport, one canvas pixel to one device pixel, at the largest whole
-// factor at which its tallest screen (480x450) fits.
+// factor at which its tallest screen (480x450) fits. The browser lays out sizes in 64ths of a CSS pixel
+// (784 device pixels at ratio 3 become 783.98) and paints them snapped to whole device pixels.
 function wholeAtLargestFactor(l) {
   const largest = Math.max(1, Math.min(Math.floor(Math.round(l.viewWidth) / 480), Math.floor(Math.round(l.viewHeight) / 450)));
-  const near = (a, b) => Math.abs(a - b) < 0.01;
+  const near = (a, b) => Math.abs(a - b) < 0.5;
   return Number.isInteger(l.factor) && l.factor === largest && near(l.shownWidth, l.width) && near(l.shownHeight, l.height) &&
-    l.left >= -0.01 && l.top >= -0.01 && l.right <= l.viewWidth + 0.01 && l.bottom <= l.viewHeight + 0.01;
+    l.left >= -0.5 && l.top >= -0.5 && l.right <= l.viewWidth + 0.5 && l.bottom <= l.viewHeight + 0.5;
 }
-const describe = (l) => `${l.width}x${l.height} at ${l.factor}x, shown ${l.shownWidth.toFixed(1)}x${l.shownHeight.toFixed(1)} ` +
+const describe = (l) => `${l.width}x${l.height} at ${l.factor}x, shown ${l.shownWidth.toFixed(2)}x${l.shownHeight.toFixed(2)} ` +
   `at ${l.left.toFixed(1)},${l.top.toFixed(1)} in ${l.viewWidth.toFixed(0)}x${l.viewHeight.toFixed(0)} device pixels`;
 
 // Screens from a 4K monitor to a phone turned either way: the title menu whole, drawn by the game at the
