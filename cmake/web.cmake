@@ -60,6 +60,13 @@ file(GLOB library_licences "${web_libs}/licences/*.txt")
 set(licence_files
   "fluidsynth.txt=${node_package}/externals/LICENSE.fluidsynth.txt"
   "timgm6mb-soundfont.txt=/usr/share/doc/timgm6mb-soundfont/copyright"
+  # The synthesizer's build carries libsndfile, libogg, libvorbis, FLAC and Opus to read Ogg Vorbis
+  # samples; their licences, as Debian's packages of the same libraries state them.
+  "libsndfile.txt=/usr/share/doc/libsndfile1/copyright"
+  "libogg.txt=/usr/share/doc/libogg0/copyright"
+  "libvorbis.txt=/usr/share/doc/libvorbis0a/copyright"
+  "flac.txt=/usr/share/doc/libflac12/copyright"
+  "opus.txt=/usr/share/doc/libopus0/copyright"
   "GPL-2.txt=/usr/share/common-licenses/GPL-2"
   "fonts-liberation2.txt=/usr/share/doc/fonts-liberation2/copyright"
   "emscripten.txt=/usr/share/doc/emscripten/copyright")
