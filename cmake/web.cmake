@@ -1,9 +1,12 @@
 # The browser build: the same game compiled to WebAssembly, and the folder of static files that plays it
-# (BRIMMOCK_WEB_OUT): the page, the game, the synthesizer, the soundfont and the licences.
+# (BRIMMOCK_WEB_OUT): the page, the game, the synthesizer, the soundfont, the service worker and manifest
+# that keep the page playable offline, and the licences; each file also compressed (.br, .gz).
 # Configured with emcmake and CMAKE_FIND_ROOT_PATH at the libraries scripts/build-web-libs made.
 set(BRIMMOCK_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page and its files go")
 set(BRIMMOCK_WEB_NODE_MODULES "${PROJECT_SOURCE_DIR}/web/node_modules" CACHE PATH "npm packages of web/ (npm ci)")
-set(BRIMMOCK_WEB_SOUNDFONT "/usr/share/sounds/sf2/TimGM6mb.sf2" CACHE FILEPATH "The General MIDI soundfont the page loads")
+set(BRIMMOCK_WEB_SOUNDFONT "/usr/share/sounds/sf2/TimGM6mb.sf2" CACHE FILEPATH "The General MIDI soundfont the page's is cut from")
+# The quality (oggenc's -1 to 10) the page's soundfont keeps its samples at.
+set(BRIMMOCK_WEB_VORBIS_QUALITY 4 CACHE STRING "Ogg Vorbis quality of the page's soundfont")
 
 # The first folder of the root path is the libraries' own (the toolchain appends emscripten's).
 list(GET CMAKE_FIND_ROOT_PATH 0 web_libs)
@@ -25,9 +28,10 @@ set(BRIMMOCK_PLATFORM_LIBS SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-stat
 set(BRIMMOCK_PLATFORM_EXCLUDE
     "/(win_[^/]*|x11_[^/]*|posix_sleep|posix_exit_signals|fluid_sequencer|library_logs|posix_shell_opener|sdl_host_services)\\.cpp$")
 
-# Without this emscripten turns every throw into an abort.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Without this emscripten turns every throw into an abort. The page's game is built for size: it is
+# downloaded before anything shows.
+add_compile_options(-fexceptions -Oz)
+add_link_options(-fexceptions -Oz)
 
 include(cmake/embed.cmake)
 add_subdirectory(src)
@@ -38,11 +42,12 @@ set_target_properties(brimmock PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${BRIMMOCK_W
 target_link_options(brimmock PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sALLOW_MEMORY_GROWTH=1
   -sMODULARIZE=1 -sEXPORT_NAME=createBrimmock -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_RUNTIME_METHODS=FS,ENV
   # The JavaScript helpers SDL2's own audio code calls (read from a file: no "$" meets a shell or ninja).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/web/sdl-js-functions.json)
 
-set(fluidsynth_js libfluidsynth-2.4.6.js)
+# The synthesizer's build with libsndfile reads soundfonts whose samples are Ogg Vorbis.
+set(fluidsynth_js libfluidsynth-2.4.6-with-libsndfile.js)
 set(node_package "${BRIMMOCK_WEB_NODE_MODULES}/js-synthesizer")
 foreach(needed "${node_package}/externals/${fluidsynth_js}" "${BRIMMOCK_WEB_SOUNDFONT}")
   if(NOT EXISTS "${needed}")
@@ -55,6 +60,13 @@ file(GLOB library_licences "${web_libs}/licences/*.txt")
 set(licence_files
   "fluidsynth.txt=${node_package}/externals/LICENSE.fluidsynth.txt"
   "timgm6mb-soundfont.txt=/usr/share/doc/timgm6mb-soundfont/copyright"
+  # The synthesizer's build carries libsndfile, libogg, libvorbis, FLAC and Opus to read Ogg Vorbis
+  # samples; their licences, as Debian's packages of the same libraries state them.
+  "libsndfile.txt=/usr/share/doc/libsndfile1/copyright"
+  "libogg.txt=/usr/share/doc/libogg0/copyright"
+  "libvorbis.txt=/usr/share/doc/libvorbis0a/copyright"
+  "flac.txt=/usr/share/doc/libflac12/copyright"
+  "opus.txt=/usr/share/doc/libopus0/copyright"
   "GPL-2.txt=/usr/share/common-licenses/GPL-2"
   "fonts-liberation2.txt=/usr/share/doc/fonts-liberation2/copyright"
   "emscripten.txt=/usr/share/doc/emscripten/copyright")
@@ -71,8 +83,29 @@ function(page_file to from)
 endfunction()
 
 page_file(${fluidsynth_js} "${node_package}/externals/${fluidsynth_js}")
-page_file(TimGM6mb.sf2 "${BRIMMOCK_WEB_SOUNDFONT}")
 page_file(favicon.png "${PROJECT_SOURCE_DIR}/assets/icon/brimmock.png")
+
+# The soundfont holds only the instruments the tunes play, their samples in Ogg Vorbis: a fifteenth of
+# the whole font's size (tools/assets/compare-soundfonts measures how close the music stays).
+file(GLOB tunes CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/music/*.mid")
+set(soundfont "${BRIMMOCK_WEB_OUT}/brimmock.sf3")
+add_custom_command(OUTPUT "${soundfont}"
+  COMMAND "${PROJECT_SOURCE_DIR}/scripts/subset-soundfont" --vorbis=${BRIMMOCK_WEB_VORBIS_QUALITY}
+          "${BRIMMOCK_WEB_SOUNDFONT}" "${soundfont}" ${tunes}
+  DEPENDS "${PROJECT_SOURCE_DIR}/scripts/subset-soundfont" "${BRIMMOCK_WEB_SOUNDFONT}" ${tunes} VERBATIM)
+list(APPEND page_outputs "${soundfont}")
+
+# The icons an installed page shows, from the desktop's icons that tools/assets/make-icons draws.
+find_program(BRIMMOCK_CONVERT convert REQUIRED)
+foreach(size 192 512)
+  set(icon "${BRIMMOCK_WEB_OUT}/icon-${size}.png")
+  add_custom_command(OUTPUT "${icon}"
+    COMMAND "${BRIMMOCK_CONVERT}" "${PROJECT_SOURCE_DIR}/packaging/icons/256x256.png" -resize ${size}x${size}
+            -strip "PNG32:${icon}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/packaging/icons/256x256.png" VERBATIM)
+  list(APPEND page_outputs "${icon}")
+endforeach()
+page_file(manifest.webmanifest "${PROJECT_SOURCE_DIR}/web/manifest.webmanifest")
 foreach(entry IN LISTS licence_files)
   string(REPLACE "=" ";" parts "${entry}")
   list(GET parts 0 to)
@@ -89,3 +122,18 @@ configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in" "${BRIMMOCK_WEB_OU
 configure_file("${PROJECT_SOURCE_DIR}/web/licences.txt" "${BRIMMOCK_WEB_OUT}/licences/README.txt" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/web/source-offer.txt" "${BRIMMOCK_WEB_OUT}/licences/SOURCE-OFFER.txt" @ONLY)
 add_custom_target(brimmock_page ALL DEPENDS ${page_outputs})
+
+# Last, on every build: the folder cleared of files no longer built, the service worker with this
+# build's files and version, then every file compressed beside itself.
+set(site_files brimmock.js brimmock.wasm index.html licences/brimmock.txt licences/README.txt licences/SOURCE-OFFER.txt)
+foreach(output IN LISTS page_outputs)
+  file(RELATIVE_PATH name "${BRIMMOCK_WEB_OUT}" "${output}")
+  list(APPEND site_files "${name}")
+endforeach()
+list(JOIN site_files "\n" site_list)
+file(WRITE "${CMAKE_BINARY_DIR}/site-files.txt" "${site_list}\n")
+add_custom_target(brimmock_site ALL
+  COMMAND "${PROJECT_SOURCE_DIR}/scripts/finish-web-site"
+          "${PROJECT_SOURCE_DIR}/web/service-worker.js" "${BRIMMOCK_WEB_OUT}" "${CMAKE_BINARY_DIR}/site-files.txt"
+  DEPENDS "${PROJECT_SOURCE_DIR}/scripts/finish-web-site" "${PROJECT_SOURCE_DIR}/web/service-worker.js" VERBATIM)
+add_dependencies(brimmock_site brimmock brimmock_page)

@@ -1,6 +1,8 @@
 // Plays Brimmock's browser build in Debian's headless Chromium over the DevTools protocol: the title, the
 // first gesture that starts the sound, the links, a year fought to its decision, a year lost to the
-// game-over screen, the way back to the title through the window's close and the end of the program.
+// game-over screen, the way back to the title through the window's close, Tab on to the page's own
+// controls and the end of the program; then the title on screens from a phone to a 4K monitor, and a
+// second visit with the server gone that plays a year from the service worker's cache.
 // Prints "N passed, N failed"; exit 1 on a failure.
 // Usage: node browser-test.mjs SITE_DIR REFERENCE_DIR [SHOTS_DIR]
 //   REFERENCE_DIR holds the desktop's screens (brimmock-snapshots), for comparing texts pixel by pixel.
@@ -50,12 +52,81 @@ const turnTexts = [{ x: 16, y: 312, w: 449, h: 32 }, { x: 0, y: 360, w: 176, h: 
 // The message line's background for each kind of message.
 const kinds = { announcement: [255, 255, 255], player: [224, 224, 255], morvane: [255, 224, 224], flash: [240, 240, 240] };
 
+// Where the game lies in the page, in device pixels, with the factor it is drawn at and the viewport's size.
+const layout = (page) => page.evaluate(() => {
+  const c = document.getElementById('canvas');
+  const r = c.getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  return {
+    factor: c.width / 480, width: c.width, height: c.height, shownWidth: r.width * ratio, shownHeight: r.height * ratio,
+    left: r.left * ratio, top: r.top * ratio, right: r.right * ratio, bottom: r.bottom * ratio,
+    viewWidth: document.documentElement.clientWidth * ratio, viewHeight: window.innerHeight * ratio,
+  };
+});
+// The game lies whole inside the viewport, one canvas pixel to one device pixel, at the largest whole
+// factor at which its tallest screen (480x450) fits. The browser lays out sizes in 64ths of a CSS pixel
+// (784 device pixels at ratio 3 become 783.98) and paints them snapped to whole device pixels.
+function wholeAtLargestFactor(l) {
+  const largest = Math.max(1, Math.min(Math.floor(Math.round(l.viewWidth) / 480), Math.floor(Math.round(l.viewHeight) / 450)));
+  const near = (a, b) => Math.abs(a - b) < 0.5;
+  return Number.isInteger(l.factor) && l.factor === largest && near(l.shownWidth, l.width) && near(l.shownHeight, l.height) &&
+    l.left >= -0.5 && l.top >= -0.5 && l.right <= l.viewWidth + 0.5 && l.bottom <= l.viewHeight + 0.5;
+}
+const describe = (l) => `${l.width}x${l.height} at ${l.factor}x, shown ${l.shownWidth.toFixed(2)}x${l.shownHeight.toFixed(2)} ` +
+  `at ${l.left.toFixed(1)},${l.top.toFixed(1)} in ${l.viewWidth.toFixed(0)}x${l.viewHeight.toFixed(0)} device pixels`;
+
+// Screens from a 4K monitor to a phone turned either way: the title menu whole, drawn by the game at the
+// largest whole factor; a turned phone keeps it whole; a click lands where it is aimed at every factor.
+async function screensTest() {
+  const screens = [
+    { name: '1920x1080-dpr2', width: 1920, height: 1080, deviceScaleFactor: 2 },
+    { name: '3840x2160-dpr1', width: 3840, height: 2160, deviceScaleFactor: 1 },
+    { name: '390x844-dpr3', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    { name: '844x390-dpr3', width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, turnTo: [390, 844] },
+    { name: '500x400-dpr1', width: 500, height: 400, deviceScaleFactor: 1 },
+  ];
+  for (const screen of screens) {
+    const page = await browser.newPage();
+    await page.setViewport(screen);
+    await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+    const titleShown = () => page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      return !c.hidden && c.height === 392 * c.width / 480;
+    }, { timeout: 30000, polling: 50 }).then(() => true, () => false);
+    check(await titleShown(), `${screen.name}: the title appears`);
+    await sleep(1500);
+    const l = await layout(page);
+    check(wholeAtLargestFactor(l), `${screen.name}: the whole title inside the viewport at the largest whole factor (${describe(l)})`);
+    if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}.png` });
+    if (screen.turnTo) {
+      await page.setViewport({ ...screen, width: screen.turnTo[0], height: screen.turnTo[1] });
+      await sleep(1500);
+      const turned = await layout(page);
+      check(wholeAtLargestFactor(turned), `${screen.name} turned: the title stays whole at the largest factor (${describe(turned)})`);
+      if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}-turned.png` });
+    }
+    // Start New Game, clicked at this factor, brings the play screen at the same factor.
+    const box = await (await page.$('#canvas')).boundingBox();
+    const scale = box.width / 480;
+    await page.mouse.click(box.x + 210.5 * scale, box.y + 230.5 * scale);
+    const played = await page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      return c.height === 450 * c.width / 480;
+    }, { timeout: 10000, polling: 50 }).then(() => true, () => false);
+    check(played, `${screen.name}: a click on "Start New Game" at this factor starts the game`);
+    if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}-play.png` });
+    await page.close();
+  }
+}
+
 const server = await serve(siteDir);
 const { browser, cleanUp } = await launchChromium();
 const failures = [];
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1100, height: 1100 });
+  // A viewport where the game is drawn at its own size, so that its pixels compare with the desktop's.
+  const mainViewport = { width: 900, height: 800 };
+  let page = await browser.newPage();
+  await page.setViewport(mainViewport);
   page.on('pageerror', (e) => failures.push('page error: ' + e.message));
   page.on('console', (m) => { if (m.type() === 'error') failures.push('console: ' + m.text()); });
   const opened = [];
@@ -318,6 +389,27 @@ try {
   check(await waitForSize(480, 392), 'closing the window returns to the title');
   await sleep(500);
   await shoot('6-title-again');
+  // Tab goes over the game's controls and then on to the page's own; Shift+Tab comes back into the game,
+  // whose keys then work again (Escape on the title asks to end the game, which it answers by ending).
+  const focused = () => page.evaluate(() => document.activeElement && (document.activeElement.id || document.activeElement.tagName));
+  await page.focus('#canvas');
+  let tabs = 0;
+  while (tabs < 20 && await focused() === 'canvas') {
+    await page.keyboard.press('Tab');
+    tabs++;
+    await sleep(150);
+  }
+  check(await focused() === 'close', `Tab leaves the game for the page's "Close" after the game's controls (${tabs} presses, at ${await focused()})`);
+  await page.keyboard.press('Tab');
+  check(await focused() === 'licences', `the next Tab reaches the licences link (at ${await focused()})`);
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  await sleep(300);
+  check(await focused() === 'canvas', `Shift+Tab from "Close" comes back into the game (at ${await focused()})`);
+  await shoot('7-focus-back-in-game');
+
   // The page's handle on the game's file system outlives the game, to see that the end cleared it.
   await page.evaluate(() => { window.lastGameFS = window.brimmockPage.game.FS; });
   await click(at.exitGame);
@@ -330,6 +422,35 @@ try {
   await page.click('#again');
   check(await waitForSize(480, 392), 'the game starts again from the page');
   check(failures.length === 0, `no page errors (${failures.join('; ')})`);
+  await page.close();
+
+  await screensTest();
+
+  // A second visit with no network at all: the service worker's cache serves every file, and a year is
+  // played from it.
+  page = await browser.newPage();
+  await page.setViewport(mainViewport);
+  page.on('pageerror', (e) => failures.push('page error: ' + e.message));
+  await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+  const kept = await page.waitForFunction(async () => {
+    const worker = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    if (!worker.active || names.length !== 1) return false;
+    const files = await (await caches.open(names[0])).keys();
+    return files.some((r) => r.url.endsWith('/brimmock.wasm')) && files.some((r) => r.url.endsWith('/brimmock.sf3')) && files.length;
+  }, { timeout: 60000, polling: 250 }).then((h) => h.jsonValue(), () => 0);
+  check(kept > 0, `the service worker keeps the game's files for offline play (${kept} files)`);
+  server.close();
+  const requestsBefore = server.sent.requests;
+  await page.reload({ waitUntil: 'load' });
+  check(await waitForSize(480, 392), 'offline, the page starts and shows the title menu');
+  await click(at.startNewGame);
+  check(await waitForSize(480, 450), 'offline, Start New Game shows the play screen');
+  const offlineYear = await fightYear((turn) => (turn % 2 ? at.powerKick : at.kick), 'play-1997', async () => {});
+  check(offlineYear.decided !== null && server.sent.requests === requestsBefore,
+    `offline, a year is played to its decision after ${offlineYear.turns} moves (${offlineYear.decided}), with no request reaching the server`);
+  await shoot('8-offline-decided');
+  check(failures.length === 0, `no page errors offline (${failures.join('; ')})`);
 } finally {
   await cleanUp();
   server.close();

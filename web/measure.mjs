@@ -1,6 +1,11 @@
-// Measures the browser build against a blank page in the same headless Chromium run: the sizes of its
-// files (raw and gzipped), the time from navigation to the title menu, and the processor time the page
-// takes while it idles on the title with the music off. Prints each figure and its ratio to the blank page.
+// Measures the browser build as a player meets it, each figure beside a blank page's in the same run:
+// - the files' sizes, raw and as served compressed (Brotli, gzip);
+// - the time from navigation to the title menu drawn, on a first visit (nothing cached) and on a second
+//   (the service worker's cache), on this machine's loopback and at 10 Mbit/s with 40 ms of latency:
+//   medians of five fresh browsers; and the bytes each visit took from the server, raw and as sent;
+// - the processor time the page takes while it idles on the title with the music off.
+// The menu counts as drawn at the first frame the game puts on its canvas whose menu area is the title
+// menu's, pixel for pixel (a fingerprint taken from a first, uncounted load), not when the canvas shows.
 // Usage: node measure.mjs SITE_DIR [IDLE_SECONDS]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -13,24 +18,129 @@ if (!siteDir) {
   process.exit(2);
 }
 const idleSeconds = Number(idleArg) || 10;
-// Both pages settle this long after loading before they are measured (the game's audio rests after a
-// second of silence; a freshly loaded page collects its garbage).
+const browsers = Number(process.env.BROWSERS) || 5;
+// Both pages settle this long after loading before their idle cost is measured (the game's audio rests
+// after a second of silence; a freshly loaded page collects its garbage).
 const settleSeconds = Number(process.env.SETTLE_SECONDS) || 10;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-console.log('file                      raw        gzipped');
-for (const name of fs.readdirSync(siteDir).sort()) {
+// The files, and what they weigh as sent.
+console.log('file                                     raw     brotli       gzip');
+const total = { raw: 0, br: 0, gz: 0 };
+for (const name of fs.readdirSync(siteDir, { recursive: true }).map(String).sort()) {
   const file = path.join(siteDir, name);
-  if (!fs.statSync(file).isFile()) continue;
-  const bytes = fs.readFileSync(file);
-  console.log(`${name.padEnd(24)} ${kb(bytes.length).padStart(10)} ${kb(zlib.gzipSync(bytes, { level: 9 }).length).padStart(10)}`);
+  if (!fs.statSync(file).isFile() || /\.(br|gz)$/.test(name)) continue;
+  const raw = fs.statSync(file).size;
+  const br = fs.existsSync(file + '.br') ? fs.statSync(file + '.br').size : zlib.brotliCompressSync(fs.readFileSync(file)).length;
+  const gz = fs.existsSync(file + '.gz') ? fs.statSync(file + '.gz').size : zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  total.raw += raw;
+  total.br += br;
+  total.gz += gz;
+  console.log(`${name.padEnd(34)} ${kb(raw).padStart(10)} ${kb(br).padStart(10)} ${kb(gz).padStart(10)}`);
+}
+console.log(`${'all'.padEnd(34)} ${kb(total.raw).padStart(10)} ${kb(total.br).padStart(10)} ${kb(total.gz).padStart(10)}`);
+
+// A build without a service worker (an older one, to compare) has its second visit from the HTTP cache.
+const offline = fs.existsSync(path.join(siteDir, 'service-worker.js'));
+const viewport = { width: 1100, height: 1100, deviceScaleFactor: 1 };
+// The menu's area of the title (buttons and settings), in the game's own pixels.
+const menuArea = { x: 130, y: 216, w: 328, h: 130 };
+
+// Watches every frame the game puts on a canvas; window.menuDrawnAt becomes the page's clock (ms since
+// navigation) at the first frame whose menu area is the fingerprint's, every fourth pixel each way.
+function watchFrames(area, fingerprint) {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  window.menuDrawnAt = null;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    if (window.menuDrawnAt !== null || !fingerprint) return;
+    const factor = this.canvas.width / 480;
+    if (!Number.isInteger(factor) || this.canvas.height !== 392 * factor) return;
+    const data = this.getImageData(area.x * factor, area.y * factor, area.w * factor, area.h * factor).data;
+    let at = 0;
+    for (let y = 0; y < area.h; y += 4) {
+      for (let x = 0; x < area.w; x += 4) {
+        const i = ((y * factor) * area.w * factor + x * factor) * 4;
+        for (let c = 0; c < 3; c++) if (Math.abs(data[i + c] - fingerprint[at + c]) > 2) return;
+        at += 3;
+      }
+    }
+    window.menuDrawnAt = performance.now();
+  };
+}
+
+// The menu area's sampled pixels once the title menu stands (a first load that is not counted).
+async function takeFingerprint(url) {
+  const { browser, cleanUp } = await launchChromium();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    await page.goto(url + 'index.html', { waitUntil: 'load' });
+    await page.waitForFunction(() => window.brimmockPage.fluidSynth !== null, { timeout: 120000 });
+    await sleep(3000);
+    return await page.evaluate((area) => {
+      const c = document.getElementById('canvas');
+      const factor = c.width / 480;
+      const data = c.getContext('2d').getImageData(area.x * factor, area.y * factor, area.w * factor, area.h * factor).data;
+      const out = [];
+      for (let y = 0; y < area.h; y += 4) {
+        for (let x = 0; x < area.w; x += 4) {
+          const i = ((y * factor) * area.w * factor + x * factor) * 4;
+          out.push(data[i], data[i + 1], data[i + 2]);
+        }
+      }
+      return out;
+    }, menuArea);
+  } finally {
+    await cleanUp();
+  }
+}
+
+// One fresh browser: the blank page, the first visit, then (once the service worker keeps every file)
+// the second visit. Times in ms; bytes as the server sent them.
+async function visits(server, fingerprint, throttled) {
+  const { browser, cleanUp } = await launchChromium();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    const session = await page.createCDPSession();
+    if (throttled) {
+      await session.send('Network.enable');
+      await session.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8,
+      });
+    }
+    await page.evaluateOnNewDocument(watchFrames, menuArea, fingerprint);
+    const loadTime = () => page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
+    await page.goto(server.url + 'blank.html', { waitUntil: 'load' });
+    const blank = await loadTime();
+
+    const visit = async () => {
+      const before = { ...server.sent };
+      await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+      await page.waitForFunction(() => window.menuDrawnAt !== null, { timeout: 120000, polling: 50 });
+      const drawn = await page.evaluate(() => window.menuDrawnAt);
+      // Everything the visit brings: the music, and the service worker with its cache of every file.
+      await page.waitForFunction(async (offline) => window.brimmockPage.fluidSynth !== null &&
+        (!offline || ((await navigator.serviceWorker.ready).active !== null && (await caches.keys()).length === 1)),
+      { timeout: 120000, polling: 200 }, offline);
+      await sleep(500);
+      return { drawn, raw: server.sent.raw - before.raw, bytes: server.sent.bytes - before.bytes };
+    };
+    const first = await visit();
+    const second = await visit();
+    return { blank, first, second };
+  } finally {
+    await cleanUp();
+  }
 }
 
 // Main-thread busy time (the DevTools "TaskDuration") and the processor time of every Chromium process.
 function browserCpuSeconds(pid) {
   const ticks = 100; // clock ticks a second in /proc on Linux (getconf CLK_TCK)
-  let total = 0;
+  let sum = 0;
   const children = (p) => {
     try {
       return fs.readFileSync(`/proc/${p}/task/${p}/children`, 'utf8').split(' ').filter(Boolean).map(Number);
@@ -41,14 +151,14 @@ function browserCpuSeconds(pid) {
   const walk = (p) => {
     try {
       const fields = fs.readFileSync(`/proc/${p}/stat`, 'utf8').split(') ')[1].split(' ');
-      total += (Number(fields[11]) + Number(fields[12])) / ticks;
+      sum += (Number(fields[11]) + Number(fields[12])) / ticks;
     } catch {
       return;
     }
     for (const c of children(p)) walk(c);
   };
   walk(pid);
-  return total;
+  return sum;
 }
 async function idleCost(browser, page) {
   const session = await page.createCDPSession();
@@ -61,41 +171,52 @@ async function idleCost(browser, page) {
   return { main: (task1 - task0) / idleSeconds, all: (cpu1 - cpu0) / idleSeconds };
 }
 
+async function idle(server) {
+  const { browser, cleanUp } = await launchChromium();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    await page.goto(server.url + 'blank.html', { waitUntil: 'load' });
+    await sleep(settleSeconds * 1000);
+    const blank = await idleCost(browser, page);
+    await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+    await page.waitForFunction(() => window.brimmockPage.fluidSynth !== null, { timeout: 120000 });
+    // The first gesture starts the sound; then the music is switched off with "Music Enabled?".
+    await page.keyboard.press('Shift');
+    const box = await (await page.$('#canvas')).boundingBox();
+    const scale = box.width / 480;
+    await page.mouse.click(box.x + 312.5 * scale, box.y + 280.5 * scale);
+    await page.mouse.move(0, 0);
+    await sleep(settleSeconds * 1000);
+    return { game: await idleCost(browser, page), blank };
+  } finally {
+    await cleanUp();
+  }
+}
+
 const server = await serve(siteDir);
-const { browser, cleanUp } = await launchChromium();
 try {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1100, height: 1100 });
-
-  let t = Date.now();
-  await page.goto(server.url + 'blank.html', { waitUntil: 'load' });
-  const blankLoad = Date.now() - t;
-  await sleep(settleSeconds * 1000);
-  const blankIdle = await idleCost(browser, page);
-
-  t = Date.now();
-  await page.goto(server.url + 'index.html', { waitUntil: 'load' });
-  await page.waitForFunction(() => {
-    const c = document.getElementById('canvas');
-    return !c.hidden && c.width === 480 && c.height === 392;
-  }, { timeout: 60000, polling: 20 });
-  const titleLoad = Date.now() - t;
-
-  // The first gesture starts the sound; then the music is switched off with "Music Enabled?".
-  await page.keyboard.press('Shift');
-  const box = await (await page.$('#canvas')).boundingBox();
-  const scale = box.width / 480;
-  await page.mouse.click(box.x + 312.5 * scale, box.y + 280.5 * scale);
-  await page.mouse.move(0, 0);
-  await sleep(settleSeconds * 1000);
-  const gameIdle = await idleCost(browser, page);
-
+  const fingerprint = await takeFingerprint(server.url);
   const row = (what, game, blank, unit) =>
-    console.log(`${what.padEnd(44)} ${game.toFixed(unit === 'ms' ? 0 : 4).padStart(9)} ${unit}  blank page ${blank.toFixed(unit === 'ms' ? 0 : 4)} ${unit}  ratio ${(game / blank).toFixed(2)}`);
-  row('load to the title menu', titleLoad, blankLoad, 'ms');
-  row('idle on the title, music off: main thread', gameIdle.main, blankIdle.main, 's/s');
-  row('idle on the title, music off: all processes', gameIdle.all, blankIdle.all, 's/s');
+    console.log(`${what.padEnd(48)} ${game.toFixed(unit === 'ms' ? 0 : 4).padStart(9)} ${unit}  blank page ${blank.toFixed(unit === 'ms' ? 0 : 4)} ${unit}  ratio ${(game / blank).toFixed(2)}`);
+  for (const throttled of [false, true]) {
+    const runs = [];
+    for (let i = 0; i < browsers; i++) runs.push(await visits(server, fingerprint, throttled));
+    const line = throttled ? 'at 10 Mbit/s and 40 ms' : 'on loopback';
+    const blank = median(runs.map((r) => r.blank));
+    console.log(`\n${line}, medians of ${browsers} fresh browsers ` +
+      `(first visits ${runs.map((r) => r.first.drawn.toFixed(0)).join(' ')} ms; second ${runs.map((r) => r.second.drawn.toFixed(0)).join(' ')} ms)`);
+    row('first visit: to the title menu drawn', median(runs.map((r) => r.first.drawn)), blank, 'ms');
+    row('second visit: to the title menu drawn', median(runs.map((r) => r.second.drawn)), blank, 'ms');
+    for (const visit of ['first', 'second']) {
+      const r = runs[0][visit];
+      console.log(`${visit} visit: bytes from the server ${kb(r.bytes)} as sent, ${kb(r.raw)} raw`);
+    }
+  }
+  const { game, blank } = await idle(server);
+  console.log('');
+  row('idle on the title, music off: main thread', game.main, blank.main, 's/s');
+  row('idle on the title, music off: all processes', game.all, blank.all, 's/s');
 } finally {
-  await cleanUp();
   server.close();
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/desktop_dpi.h"
+
 namespace forms {
 
 bool Reachable(const Form& form, const Widget& widget) {
@@ -35,6 +37,12 @@ bool Keyboard::MoveFocus(int step) {
   // From no focus, the first step forward lands on the first stop and the first step back on the last.
   int at = current == order.end() ? (step > 0 ? -1 : count) : static_cast<int>(current - order.begin());
   for (int tried = 0; tried < count; ++tried) {
+    // Past either end the focus may leave the window for what surrounds it, or else goes round.
+    if ((at + step < 0 || at + step >= count) && platform::PassFocusOut(step)) {
+      form_.ActiveControl = nullptr;
+      form_.FocusRectShown = false;
+      return true;
+    }
     at = ((at + step) % count + count) % count;
     if (Reachable(form_, *order[at])) {
       form_.ActiveControl = order[at];

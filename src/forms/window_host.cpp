@@ -77,6 +77,8 @@ int ClientHeightOf(const Form& form) { return std::max(1, form.ClientHeight()); 
 
 // The scale for a window on the first display, where it is first centred.
 int ScaleForFirstDisplay(const Form& form, const std::string& setting) {
+  // A page knows its viewport, which the display's size says nothing about.
+  if (const std::optional<int> chosen = platform::HostDrawingScale()) return *chosen;
   float reported = 0;
   if (SDL_GetDisplayDPI(0, &reported, nullptr, nullptr) != 0) reported = 0;
   SDL_Rect screen{}, usable{};
@@ -271,7 +273,10 @@ struct WindowHost::Impl {
       SDL_SetWindowTitle(window.get(), title.c_str());
     }
     SyncIcon();
-    if (!fullScreen) FitWindowSize(false);
+    if (fullScreen) return;
+    // A page asks for another factor when its viewport or device pixel ratio changes.
+    if (const std::optional<int> chosen = platform::HostDrawingScale()) windowScale = *chosen;
+    FitWindowSize(false);
   }
 
   // The usable part of the screen the window is on: the whole screen less the desktop's panels.

@@ -56,17 +56,42 @@ bool WaitForEvent(SDL_Window*, SDL_Event& event, int timeoutMs) {
 
 }  // namespace platform
 
+namespace {
+
+// The game has one window; SDL numbers windows from 1. 0 when there is none yet.
+Uint32 GameWindowId() {
+  for (Uint32 id = 1; id < 64; ++id) {
+    if (SDL_GetWindowFromID(id) != nullptr) return id;
+  }
+  return 0;
+}
+
+void PushWindowEvent(Uint8 what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = what;
+  event.window.windowID = GameWindowId();
+  if (event.window.windowID != 0) SDL_PushEvent(&event);
+}
+
+}  // namespace
+
 // The page's "Close" button: the same request as the close box of a desktop window, which the game may
 // refuse (on a play screen it goes back to the title instead).
-extern "C" EMSCRIPTEN_KEEPALIVE void brimmock_close_window() {
-  // The game has one window; SDL numbers windows from 1.
-  for (Uint32 id = 1; id < 64; ++id) {
-    if (SDL_GetWindowFromID(id) == nullptr) continue;
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = id;
-    SDL_PushEvent(&close);
-    return;
-  }
+extern "C" EMSCRIPTEN_KEEPALIVE void brimmock_close_window() { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
+
+// The page's viewport or device pixel ratio changed: the game paints again at the factor the page now asks.
+extern "C" EMSCRIPTEN_KEEPALIVE void brimmock_refit() { PushWindowEvent(SDL_WINDOWEVENT_EXPOSED); }
+
+// The page's keyboard focus came back into the game by Tab (step 1) or Shift+Tab (step -1): the game's
+// focus lands on its first or last control, as that key does in a window that had none focused.
+extern "C" EMSCRIPTEN_KEEPALIVE void brimmock_focus_enters(int step) {
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = GameWindowId();
+  key.key.state = SDL_PRESSED;
+  key.key.keysym.scancode = SDL_SCANCODE_TAB;
+  key.key.keysym.sym = SDLK_TAB;
+  key.key.keysym.mod = step < 0 ? KMOD_LSHIFT : KMOD_NONE;
+  if (key.key.windowID != 0) SDL_PushEvent(&key);
 }

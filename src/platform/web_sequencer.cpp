@@ -1,6 +1,7 @@
-// The browser's MIDI sequencer: the C calls of FluidSynth's WebAssembly build (the page hands its module
-// over as Module.fluidSynth) made from JavaScript, with the settings the desktop uses. The mixer's music
-// hook runs on the page's one thread, between the game's own turns, so nothing needs a lock.
+// The browser's MIDI sequencer: the C calls of FluidSynth's WebAssembly build (the page's
+// Module.fluidSynth() gives its module once it and the soundfont have arrived) made from JavaScript, with
+// the settings the desktop uses. The mixer's music hook runs on the page's one thread, between the game's
+// own turns, so nothing needs a lock.
 #include "platform/web_sequencer.h"
 
 #include <SDL_mixer.h>
@@ -18,7 +19,7 @@ namespace {
 // Makes the synthesizer at the device's rate and loads the first soundfont that loads; 1 when one did.
 // FluidSynth's log would go to the console: the game reports no failures.
 EM_JS(int, brimmock_synth_start, (int sampleRate, double gain, const char* fontPaths), {
-  const fs = Module.fluidSynth;
+  const fs = Module.fluidSynth && Module.fluidSynth();
   if (!fs || !fs.calledRun) return 0;
   for (let level = 0; level <= 4; level++) fs._fluid_set_log_function(level, 0, 0);
   const settings = fs._new_fluid_settings();
@@ -108,12 +109,10 @@ EM_JS(void, brimmock_synth_render, (std::uint8_t* out, int frames), {
 
 WebSequencer::WebSequencer(SdlAudio& audio, const std::vector<std::string>& soundFonts) : audio_(audio) {
   if (!audio.HasDevice()) return;
-  std::string paths;
-  for (const std::string& font : soundFonts) paths += font + "\n";
-  synth_ = brimmock_synth_start(audio.Frequency(), kSynthGain, paths.c_str()) == 1;
-  if (!synth_) return;
+  for (const std::string& font : soundFonts) fontPaths_ += font + "\n";
   Mix_HookMusic(&WebSequencer::Render, this);
   hooked_ = true;
+  StartSynth();
 }
 
 WebSequencer::~WebSequencer() {
@@ -121,33 +120,66 @@ WebSequencer::~WebSequencer() {
   if (synth_) brimmock_synth_stop();
 }
 
+bool WebSequencer::StartSynth() {
+  if (!synth_) synth_ = brimmock_synth_start(audio_.Frequency(), kSynthGain, fontPaths_.c_str()) == 1;
+  return synth_;
+}
+
+bool WebSequencer::CatchUp() {
+  if (playerOpen_ || !open_ || !StartSynth()) return playerOpen_;
+  if (brimmock_player_open(pending_.data(), static_cast<int>(pending_.size())) != 1) {
+    // A piece the synthesizer will not take stays silent, as it would have from the start.
+    open_ = false;
+    return false;
+  }
+  pending_.clear();
+  playerOpen_ = true;
+  if (playWanted_) brimmock_player_play();
+  return true;
+}
+
 void WebSequencer::Render(void* self, std::uint8_t* stream, int length) {
   // The music goes into the buffer first, the cues are mixed on top.
-  if (static_cast<WebSequencer*>(self)->open_) brimmock_synth_render(stream, length / 4);
+  auto* sequencer = static_cast<WebSequencer*>(self);
+  if (sequencer->open_ && sequencer->CatchUp()) brimmock_synth_render(stream, length / 4);
 }
 
 int WebSequencer::Open(std::string_view path) {
   if (!audio_.HasDevice()) return kNoAudioDevice;
-  if (!synth_) return kNoSoundFont;
   if (open_) return kAlreadyOpen;
 
   std::vector<std::uint8_t> song;
   if (const int unread = ReadMidiPiece(std::string(path), song); unread != 0) return unread;
+  if (!StartSynth()) {
+    // The soundfont comes after the title is up: the piece waits for it, and starts when it arrives.
+    pending_ = std::move(song);
+    open_ = true;
+    playWanted_ = false;
+    return 0;
+  }
   if (brimmock_player_open(song.data(), static_cast<int>(song.size())) != 1) return kPlayFailed;
   open_ = true;
+  playerOpen_ = true;
   return 0;
 }
 
 int WebSequencer::Play() {
   if (!open_) return kNotOpen;
   WakeWebSound();
+  if (!playerOpen_) {
+    playWanted_ = true;
+    return 0;
+  }
   return brimmock_player_play() == 1 ? 0 : kPlayFailed;
 }
 
 int WebSequencer::Close() {
   if (!open_) return kNotOpen;
   open_ = false;
-  brimmock_player_close();
+  playWanted_ = false;
+  pending_.clear();
+  if (playerOpen_) brimmock_player_close();
+  playerOpen_ = false;
   return 0;
 }
 

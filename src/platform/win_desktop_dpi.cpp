@@ -5,4 +5,8 @@ namespace platform {
 
 std::optional<float> DesktopFontDpi() { return std::nullopt; }
 
+std::optional<int> HostDrawingScale() { return std::nullopt; }
+
+bool PassFocusOut(int) { return false; }
+
 }  // namespace platform

@@ -15,4 +15,8 @@ std::optional<float> DesktopFontDpi() {
   return dpi;
 }
 
+std::optional<int> HostDrawingScale() { return std::nullopt; }
+
+bool PassFocusOut(int) { return false; }
+
 }  // namespace platform
