@@ -15,8 +15,8 @@
 #include "forms/widget.h"
 #include "media/music.h"
 #include "media/temp_files.h"
-#include "platform/fluid_sequencer.h"
-#include "platform/sdl_audio.h"
+#include "platform/linux/fluid_sequencer.h"
+#include "platform/sdl/audio.h"
 #include "support/table.h"
 #include "testkit/scratch_dir.h"
 

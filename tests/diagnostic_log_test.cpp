@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "media/temp_files.h"
-#include "platform/fluid_sequencer.h"
 #include "platform/library_logs.h"
-#include "platform/sdl_audio.h"
+#include "platform/linux/fluid_sequencer.h"
+#include "platform/sdl/audio.h"
 #include "support/child_process.h"
 #include "support/media_helpers.h"
 

@@ -19,7 +19,7 @@
 #include "forms/event_loop.h"
 #include "media/music.h"
 #include "platform/resource_store.h"
-#include "platform/win_mci_sequencer.h"
+#include "platform/windows/mci_sequencer.h"
 #include "support/media_helpers.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/virtual_time.h"

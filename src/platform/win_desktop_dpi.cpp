@@ -1,8 +1,0 @@
-// Windows reports each screen's density itself, as the display's dots per inch.
-#include "platform/desktop_dpi.h"
-
-namespace platform {
-
-std::optional<float> DesktopFontDpi() { return std::nullopt; }
-
-}  // namespace platform
