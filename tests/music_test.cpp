@@ -66,7 +66,7 @@ struct MusicFixture : ::testing::Test {
   forms::Timer restartTimer{"Timer3"};
   forms::CheckBox musicEnabled{"MusicEnabled"};
   testkit::RecordingSequencer sequencer;
-  media::TempFiles files{store};
+  platform::TempFiles files{store};
   media::Music music{restartTimer, musicEnabled, sequencer, files};
 };
 

@@ -7,7 +7,7 @@
 
 #include "forms/timer.h"
 #include "forms/widget.h"
-#include "media/temp_files.h"
+#include "platform/temp_files.h"
 #include "platform/midi_sequencer.h"
 
 namespace media {
@@ -16,7 +16,7 @@ namespace media {
 // restart timer every 60 s: the sequencer did not play the piece, and each tick tries again).
 class Music {
  public:
-  Music(forms::Timer& restartTimer, forms::CheckBox& musicEnabled, platform::MidiSequencer& sequencer, TempFiles& files)
+  Music(forms::Timer& restartTimer, forms::CheckBox& musicEnabled, platform::MidiSequencer& sequencer, platform::TempFiles& files)
       : restartTimer_(restartTimer), musicEnabled_(musicEnabled), sequencer_(sequencer), files_(files) {}
 
   // Track 2 to 9 plays that built-in piece from its beginning (or only silences the music while
@@ -39,7 +39,7 @@ class Music {
   forms::Timer& restartTimer_;
   forms::CheckBox& musicEnabled_;
   platform::MidiSequencer& sequencer_;
-  TempFiles& files_;
+  platform::TempFiles& files_;
 };
 
 }  // namespace media

@@ -10,7 +10,7 @@
 #include "forms/event_loop.h"
 #include "media/music.h"
 #include "media/sound_effects.h"
-#include "media/temp_files.h"
+#include "platform/temp_files.h"
 #include "platform/midi_sequencer.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
@@ -56,7 +56,7 @@ class Game : private engine::MatchHost {
   void ShowLoading(bool loading) override;
 
   engine::MainForm Window;
-  media::TempFiles Files;
+  platform::TempFiles Files;
   media::Music Music;
   media::SoundEffects Sounds;
   engine::Match Match;

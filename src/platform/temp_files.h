@@ -1,5 +1,6 @@
-// The game's temporary directory and its three file helpers: a write test for a directory, an
-// existence test for a file, and the copying of a built-in resource into a file.
+// The game's temporary directory and the registry of the files this run made there, with its three file
+// helpers: a write test for a directory, an existence test for a file, and the copying of a built-in
+// resource into a file.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,9 @@
 
 #include "platform/private_folder.h"
 #include "platform/resource_store.h"
+#include "platform/run_folder.h"
 
-namespace media {
+namespace platform {
 
 // Files are made so that they never follow a symbolic link and never overwrite a file this run did not
 // create: each run works in a private directory of its own inside the first writable candidate, so two
@@ -22,8 +24,7 @@ namespace media {
 class TempFiles {
  public:
   // lastResort is the candidate tried after the environment's; tests point it elsewhere.
-  explicit TempFiles(const platform::ResourceStore& resources,
-                     std::string lastResort = std::string(platform::kLastResortFolder))
+  explicit TempFiles(const ResourceStore& resources, std::string lastResort = std::string(kLastResortFolder))
       : resources_(resources), lastResort_(std::move(lastResort)) {}
   TempFiles(const TempFiles&) = delete;
   TempFiles& operator=(const TempFiles&) = delete;
@@ -60,38 +61,25 @@ class TempFiles {
   std::string TempDir;
 
  private:
-  // A directory made by FindTempDir, reached through the handles opened when it was made.
-  struct PrivateDir {
-    std::string path;  // ending in "/"
-    std::string name;  // its name in its parent
-    std::unique_ptr<platform::Folder> parent;
-    std::unique_ptr<platform::Folder> folder;
-    std::unique_ptr<platform::FileLock> lock;  // held for the run's whole life
-    std::unique_ptr<platform::CrashCleanUp> onCrash;
-  };
   // The directory holding a path's file, and the file's name in it. A path inside a private directory
   // goes through that directory's handle; any other is opened afresh for the one call.
   struct Place {
-    std::unique_ptr<platform::Folder> opened;
-    platform::Folder* folder = nullptr;
+    std::unique_ptr<Folder> opened;
+    Folder* folder = nullptr;
     std::string name;
   };
 
   Place Locate(const std::string& path) const;
-  bool MakePrivateDir(std::unique_ptr<platform::Folder> parent, const std::string& parentPath);
-  // Removes the directory when it holds nothing but its lock file; answers whether it is done with.
-  static bool RemoveIfDone(PrivateDir& dir);
-  void RemoveStaleDirs(platform::Folder& parent) const;
 
-  const platform::ResourceStore& resources_;
+  const ResourceStore& resources_;
   std::string lastResort_;
-  std::vector<PrivateDir> privateDirs_;
+  std::vector<RunFolder> privateDirs_;
   // A regular file this run created and has not deleted, held open so that no other file can take its id.
   struct OwnFile {
-    std::unique_ptr<platform::HeldFile> held;
+    std::unique_ptr<HeldFile> held;
     bool whole = false;  // its last write went through to the end
   };
-  std::map<platform::FileId, OwnFile> ownFiles_;
+  std::map<FileId, OwnFile> ownFiles_;
 };
 
-}  // namespace media
+}  // namespace platform
