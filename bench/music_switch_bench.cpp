@@ -14,9 +14,9 @@
 #include "forms/timer.h"
 #include "forms/widget.h"
 #include "media/music.h"
-#include "platform/temp_files.h"
 #include "platform/linux/fluid_sequencer.h"
 #include "platform/sdl/audio.h"
+#include "platform/temp_files.h"
 #include "support/table.h"
 #include "testkit/scratch_dir.h"
 

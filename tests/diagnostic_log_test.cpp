@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/temp_files.h"
 #include "platform/library_logs.h"
 #include "platform/linux/fluid_sequencer.h"
 #include "platform/sdl/audio.h"
+#include "platform/temp_files.h"
 #include "support/child_process.h"
 #include "support/media_helpers.h"
 

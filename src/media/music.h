@@ -7,8 +7,8 @@
 
 #include "forms/timer.h"
 #include "forms/widget.h"
-#include "platform/temp_files.h"
 #include "platform/midi_sequencer.h"
+#include "platform/temp_files.h"
 
 namespace media {
 
@@ -16,7 +16,8 @@ namespace media {
 // restart timer every 60 s: the sequencer did not play the piece, and each tick tries again).
 class Music {
  public:
-  Music(forms::Timer& restartTimer, forms::CheckBox& musicEnabled, platform::MidiSequencer& sequencer, platform::TempFiles& files)
+  Music(forms::Timer& restartTimer, forms::CheckBox& musicEnabled, platform::MidiSequencer& sequencer,
+        platform::TempFiles& files)
       : restartTimer_(restartTimer), musicEnabled_(musicEnabled), sequencer_(sequencer), files_(files) {}
 
   // Track 2 to 9 plays that built-in piece from its beginning (or only silences the music while

@@ -45,7 +45,11 @@ std::optional<RunFolder> MakeRunFolder(std::unique_ptr<Folder> parent, const std
       return std::nullopt;
     }
     std::unique_ptr<CrashCleanUp> onCrash = CleanUpOnCrash(*parent, name, *folder, kRunFolderFiles);
-    return RunFolder{parentPath + name + kFolderSeparator, name, std::move(parent), std::move(folder), std::move(lock),
+    return RunFolder{parentPath + name + kFolderSeparator,
+                     name,
+                     std::move(parent),
+                     std::move(folder),
+                     std::move(lock),
                      std::move(onCrash)};
   }
   return std::nullopt;

@@ -98,7 +98,7 @@ void TempFiles::WriteResourceFile(const std::string& path, std::int16_t number) 
   ownFiles_[id] = {std::move(outcome.file), outcome.whole};
   if (!outcome.whole) {
     Diagnose("file: the write of ", path, " failed part way (", std::strerror(outcome.error),
-                       "): the piece is removed");
+             "): the piece is removed");
   }
   // A piece of the resource is no use to anyone: the file goes, and counts as missing.
   if (!outcome.whole && place.folder->RemoveFile(place.name, id)) ownFiles_.erase(id);

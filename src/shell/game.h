@@ -10,11 +10,11 @@
 #include "forms/event_loop.h"
 #include "media/music.h"
 #include "media/sound_effects.h"
-#include "platform/temp_files.h"
 #include "platform/midi_sequencer.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "platform/shell_opener.h"
+#include "platform/temp_files.h"
 #include "platform/wav_player.h"
 
 namespace shell {
