@@ -1,6 +1,7 @@
 # Two commands for everyone: `make run` to play, `make test` to check everything.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 BUILD_TYPE ?= Release
 CMAKE_FLAGS ?=
 CTEST = ctest --output-on-failure -j2 --timeout 600
@@ -14,7 +15,7 @@ WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 # The source folders the format check reads.
 FORMAT_DIRS = src tests bench tools testkit
 
-.PHONY: run test build sanitize-build deps bench package format-check clean
+.PHONY: run test build sanitize-build deps bench package format-check tidy test-tsan tsan-build clean
 .PHONY: windows windows-deps windows-package test-windows
 .PHONY: web web-deps serve-web test-web bench-web
 
@@ -41,6 +42,23 @@ sanitize-build: deps
 
 deps:
 	./scripts/install-deps
+
+# The suites where threads meet: the sound device's thread and the keeper that lets it rest, the
+# sequencer, the music, the diagnostic log written from every thread, and the opener's waiting thread.
+TSAN_TESTS = DiskAudioFixture|AudioRest|SequencerErrors|MusicFixture|SoundEffectsFixture|LogFixture|DiagnosticLog|XdgShellOpener
+
+# Those suites under ThreadSanitizer, in a tree of their own.
+test-tsan: tsan-build
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	$(CTEST) --test-dir $(TSAN_BUILD) -R '^($(TSAN_TESTS))\.'
+
+tsan-build: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMMOCK_TSAN=ON -DBUILD_TESTING=ON -DBRIMMOCK_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) --target brimmock_tests
+
+# The naming and bugprone checks of .clang-tidy over the Linux tree's sources (compile_commands.json).
+tidy: build
+	run-clang-tidy -quiet -p $(BUILD) -extra-arg=-Wno-unknown-warning-option '$(CURDIR)/(src|tests|testkit|bench|tools)/'
 
 format-check: deps
 	find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format --dry-run -Werror
@@ -101,4 +119,4 @@ bench-web: web
 	node web/measure.mjs $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(WEB_TREE)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(WEB_TREE)

@@ -14,9 +14,9 @@
 #include "forms/timer.h"
 #include "forms/widget.h"
 #include "media/music.h"
-#include "media/temp_files.h"
-#include "platform/fluid_sequencer.h"
-#include "platform/sdl_audio.h"
+#include "platform/linux/fluid_sequencer.h"
+#include "platform/sdl/audio.h"
+#include "platform/temp_files.h"
 #include "support/table.h"
 #include "testkit/scratch_dir.h"
 
@@ -123,7 +123,7 @@ int main() {
   const testkit::PrivateTemp temp("brimmock-bench-");
 
   Pieces pieces;
-  media::TempFiles files(pieces);
+  platform::TempFiles files(pieces);
   files.TempDir = files.FindTempDir();
   forms::Timer restartTimer("Timer3");
   forms::CheckBox musicEnabled("MusicEnabled");

@@ -22,11 +22,10 @@ find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
 set(BRIMMOCK_PLATFORM_LIBS SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static
     SDL2::SDL2-static)
-# The other platforms' files, and the desktop's that the page's own replace: its synthesizer, opener and
-# services, its clock, its signals and display, and SDL's own wait for events. The POSIX folder calls
-# serve the page's in-memory file system as they stand.
-set(BRIMMOCK_PLATFORM_EXCLUDE
-    "/(win_[^/]*|x11_[^/]*|posix_sleep|posix_exit_signals|fluid_sequencer|library_logs|posix_shell_opener|sdl_host_services)\\.cpp$")
+# The POSIX calls serve the page's in-memory file system as they stand, and SDL2_mixer plays the cues; the
+# page's own folder has its synthesizer, opener and services, its clock, its signals and SDL's own wait
+# for events; and the do-nothing versions of the hooks only the Linux desktop fills.
+set(BRIMMOCK_PLATFORM_FOLDERS posix sdl web default)
 
 # Without this emscripten turns every throw into an abort. The page's game is built for size: it is
 # downloaded before anything shows.

@@ -15,10 +15,9 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 set(BRIMMOCK_PLATFORM_LIBS
     SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32 advapi32 ntdll)
-# The Linux desktop's own platform files (FluidSynth and SDL2_mixer sound, the desktop opener, POSIX
-# calls) and the page's.
-set(BRIMMOCK_PLATFORM_EXCLUDE
-    "/(posix_[^/]*|x11_[^/]*|web_[^/]*|fluid_sequencer|library_logs|sdl_audio|sdl_host_services)\\.cpp$")
+# Windows' own services (MCI, sndPlaySound, ShellExecute, its folders and clock), and the do-nothing
+# versions of the hooks only the Linux desktop fills and of those only the page fills.
+set(BRIMMOCK_PLATFORM_FOLDERS windows default desktop)
 
 include(cmake/embed.cmake)
 add_subdirectory(src)

@@ -5,7 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/win_unicode.h"
+#include "platform/windows/unicode.h"
 #else
 #include <unistd.h>
 #endif

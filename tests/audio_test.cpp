@@ -1,5 +1,7 @@
 // Real sound through SDL's disk driver: the samples the WAV cue player and the FluidSynth sequencer
 // really put out, and the sequencer's answers when it cannot play.
+#include "platform/sdl/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/fluid_sequencer.h"
-#include "platform/sdl_audio.h"
+#include "platform/linux/fluid_sequencer.h"
 #include "support/media_helpers.h"
 
 namespace {

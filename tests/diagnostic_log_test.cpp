@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "media/temp_files.h"
-#include "platform/fluid_sequencer.h"
 #include "platform/library_logs.h"
-#include "platform/sdl_audio.h"
+#include "platform/linux/fluid_sequencer.h"
+#include "platform/sdl/audio.h"
+#include "platform/temp_files.h"
 #include "support/child_process.h"
 #include "support/media_helpers.h"
 
@@ -99,7 +99,7 @@ struct LogFixture : ::testing::Test {
   void StartTheMachinery() {
     media_test::MapResourceStore resources;
     resources.resources[7] = media_test::Bytes("MThd");
-    media::TempFiles files(resources, scratch / "last/");
+    platform::TempFiles files(resources, scratch / "last/");
     const std::string dir = files.FindTempDir();
     files.WriteResourceFile(scratch / "temp/bmk_midi.tmp", 7);
     {

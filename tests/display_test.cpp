@@ -18,6 +18,7 @@
 #include "shell/window_settings.h"
 #include "support/child_process.h"
 #include "support/host_events.h"
+#include "support/host_fixture.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/virtual_time.h"
 
@@ -45,17 +46,12 @@ Uint32 ScreenPixel(const forms::WindowHost& host, int x, int y) {
 }
 
 // A form of a chosen size with a button on it, the button's clicks counted; the window starts at 1x.
-struct DisplayHost : ::testing::Test {
-  platform::SdlSession sdl;
-  testkit::VirtualClock clock;
-  testkit::VirtualLoop loop{clock};
-  forms::Form form{"Test"};
+struct DisplayHost : testing_support::HostFixtureBase<> {
   forms::CommandButton button{"Button"};
   forms::CheckBox box{"Box"};
   int clicks = 0;
 
   DisplayHost() {
-    form.BackColor = forms::Color{10, 200, 30};
     Place(button, 10, 10, 100, 30);
     Place(box, 10, 50, 100, 20);
     form.Add(button);
@@ -70,11 +66,6 @@ struct DisplayHost : ::testing::Test {
   void SizeForm(int width, int height) {
     form.Width = width * forms::TwipsPerPixel;
     form.Height = (height + forms::Form::FramePixels) * forms::TwipsPerPixel;
-  }
-
-  void Click(const forms::WindowHost& host, int x, int y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) ASSERT_TRUE(PushMouseButton(host, type, x, y));
-    loop.DoEvents();
   }
 
   static void WindowSize(const forms::WindowHost& host, int& w, int& h) {

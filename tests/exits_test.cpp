@@ -59,12 +59,9 @@ class Exits : public ::testing::Test {
     ASSERT_NE(x_, nullptr);
   }
 
+  // The lost-display and no-display runs print their one line; the others print nothing.
   Child StartGame(const std::string& display) {
-    const Environment env{{"DISPLAY", display},     {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
-                          {"TEMP", temp_.string()}, {"TMP", temp_.string()},    {"TMPDIR", temp_.string()},
-                          {"PATH", "/usr/bin:/bin"}};
-    // The lost-display and no-display runs print their one line; the others print nothing.
-    return Spawn({BRIMMOCK_PROGRAM}, env, -1, STDOUT_FILENO, SIGKILL, true);
+    return StartGameOn(display, temp_.string(), {{"PATH", "/usr/bin:/bin"}});
   }
 
   // The game as a player starts it from a terminal, after the shell line (limits, streams): the sound
@@ -79,11 +76,7 @@ class Exits : public ::testing::Test {
     return Spawn({"sh", "-c", line, BRIMMOCK_PROGRAM}, env, err, STDERR_FILENO, SIGKILL, err < 0);
   }
 
-  unsigned long WaitForWindow(Child& game) {
-    unsigned long window = 0;
-    Eventually([&] { return (window = GameWindow(x_.get())) != 0 || game.WaitFor(0s).has_value(); }, 15s, 5ms);
-    return window;
-  }
+  unsigned long WaitForWindow(Child& game) { return WaitForGameWindow(x_.get(), &game); }
 
   bool WaitForSize(unsigned long window, const std::string& size, std::chrono::milliseconds limit = 15s) {
     return Eventually([&] { return SizeOf(x_.get(), window) == size; }, limit, 5ms);

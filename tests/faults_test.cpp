@@ -17,9 +17,9 @@
 #include <optional>
 
 #include "platform/diagnostic_log.h"
-#include "platform/fluid_sequencer.h"
-#include "platform/posix_shell_opener.h"
-#include "platform/sdl_audio.h"
+#include "platform/linux/fluid_sequencer.h"
+#include "platform/linux/shell_opener.h"
+#include "platform/sdl/audio.h"
 #include "support/child_process.h"
 #include "support/game_harness.h"
 #include "support/media_helpers.h"

@@ -8,10 +8,12 @@
 
 #include "forms/event_loop.h"
 #include "forms/form.h"
+#include "forms/window_cursors.h"
 #include "forms/window_host.h"
 #include "platform/sdl_session.h"
 #include "shell/window_settings.h"
 #include "support/host_events.h"
+#include "support/host_fixture.h"
 #include "testkit/virtual_time.h"
 
 namespace {
@@ -27,11 +29,7 @@ std::shared_ptr<const forms::CursorImage> Cursor(char fill) {
 }
 
 // A small window: a button in front of a check box that it half covers, and a plain label.
-struct HostFixture : ::testing::Test {
-  platform::SdlSession sdl;
-  testkit::VirtualClock clock;
-  testkit::VirtualLoop loop{clock};
-  forms::Form form{"Test"};
+struct HostFixture : testing_support::HostFixtureBase<> {
   forms::CommandButton front{"Front"};
   forms::CheckBox box{"Box"};
   forms::Label plain{"Plain"};
@@ -39,7 +37,6 @@ struct HostFixture : ::testing::Test {
 
   HostFixture() {
     form.Height = (100 + forms::Form::FramePixels) * forms::TwipsPerPixel;
-    form.BackColor = forms::Color{10, 200, 30};
     Place(front, 10, 10, 60, 20);
     Place(box, 40, 20, 80, 20);
     Place(plain, 10, 60, 60, 20);

@@ -66,7 +66,7 @@ struct MusicFixture : ::testing::Test {
   forms::Timer restartTimer{"Timer3"};
   bool musicEnabled = true;  // "Music Enabled?"
   testkit::RecordingSequencer sequencer;
-  media::TempFiles files{store};
+  platform::TempFiles files{store};
   media::Music music{restartTimer, [this] { return musicEnabled; }, sequencer, files};
 };
 

@@ -73,17 +73,12 @@ class RealScreens : public ::testing::Test {
   Environment Display() const { return {{"DISPLAY", xvfb_.name}}; }
 
   Child StartGame(const std::string& scale) {
-    Environment env{{"DISPLAY", xvfb_.name}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
-                    {"TEMP", temp_.Path()},  {"TMP", temp_.Path()},      {"TMPDIR", temp_.Path()}};
-    if (!scale.empty()) env["BRIMMOCK_SCALE"] = scale;
-    return Spawn({BRIMMOCK_PROGRAM}, env, -1, STDOUT_FILENO, SIGKILL, true);
+    Environment more;
+    if (!scale.empty()) more["BRIMMOCK_SCALE"] = scale;
+    return StartGameOn(xvfb_.name, temp_.Path(), more);
   }
 
-  unsigned long WaitForWindow() {
-    unsigned long window = 0;
-    Eventually([&] { return (window = GameWindow(x_.get())) != 0; }, 15s, 5ms);
-    return window;
-  }
+  unsigned long WaitForWindow() { return WaitForGameWindow(x_.get()); }
 
   testkit::ScratchDir temp_;
   VirtualDisplay xvfb_;

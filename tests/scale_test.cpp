@@ -11,24 +11,22 @@
 #include "forms/fonts.h"
 #include "forms/form.h"
 #include "forms/renderer.h"
+#include "forms/window_cursors.h"
 #include "forms/window_host.h"
+#include "forms/window_placement.h"
 #include "platform/sdl_session.h"
 #include "shell/window_settings.h"
 #include "support/host_events.h"
+#include "support/host_fixture.h"
 #include "support/media_helpers.h"
 #include "testkit/virtual_time.h"
 
 namespace {
 
 using testing_support::Place;
-using testing_support::PushMouseButton;
 
 // A form with text and edges to compare pixel by pixel, and a button beside a label to click.
-struct ScaledHost : ::testing::TestWithParam<int> {
-  platform::SdlSession sdl;
-  testkit::VirtualClock clock;
-  testkit::VirtualLoop loop{clock};
-  forms::Form form{"Test"};
+struct ScaledHost : testing_support::HostFixtureBase<::testing::TestWithParam<int>> {
   forms::CommandButton button{"Button"};
   forms::Label label{"Label"};
   std::vector<std::string> clicks;
@@ -37,7 +35,6 @@ struct ScaledHost : ::testing::TestWithParam<int> {
     // Small enough to fit the dummy display's 1024 by 768 screen three times over.
     form.Width = 300 * forms::TwipsPerPixel;
     form.Height = (120 + forms::Form::FramePixels) * forms::TwipsPerPixel;
-    form.BackColor = forms::Color{10, 200, 30};
     Place(button, 10, 10, 100, 30);
     button.Caption = "Start";
     Place(label, 120, 10, 60, 20);
@@ -48,11 +45,6 @@ struct ScaledHost : ::testing::TestWithParam<int> {
       w->Click = [this, w] { clicks.push_back(w->Name); };
     }
   }
-  void Click(const forms::WindowHost& host, int x, int y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) ASSERT_TRUE(PushMouseButton(host, type, x, y));
-    loop.DoEvents();
-  }
-
   // Every pixel of the window's surface against the form rendered at the scale; counts the misses.
   int PixelsOffRendering(const forms::WindowHost& host) {
     SDL_Surface* screen = SDL_GetWindowSurface(SDL_GetWindowFromID(host.WindowId()));

@@ -1,4 +1,6 @@
 // The shell opener: what it hands the desktop for each kind of target, through a stand-in xdg-open.
+#include "platform/linux/shell_opener.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,7 +8,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/posix_shell_opener.h"
 #include "support/media_helpers.h"
 
 namespace {

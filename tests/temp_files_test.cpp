@@ -1,6 +1,6 @@
 // The temporary directory and the file helpers, on real directories: candidate order, the private
 // directory of each run, and files that are never followed through links nor written over when not ours.
-#include "media/temp_files.h"
+#include "platform/temp_files.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST_F(TempFilesFixture, TheFirstWritableCandidateGetsAPrivateDirectoryOfThisRun
     SCOPED_TRACE(c.name);
     const ScopedEnv temp("TEMP", c.temp), tmp("TMP", c.tmp), tmpdir("TMPDIR", c.tmpdir);
     fs::create_directory(scratch / "last");
-    media::TempFiles files(store, scratch / "last");
+    platform::TempFiles files(store, scratch / "last");
     const std::string dir = files.FindTempDir();
 
     const std::string parent = c.expectedParent.empty() ? scratch / "last/" : c.expectedParent;
@@ -113,7 +113,7 @@ TEST_F(TempFilesFixture, TheFirstWritableCandidateGetsAPrivateDirectoryOfThisRun
 
 TEST_F(TempFilesFixture, NoWritableCandidateGivesTheEmptyText) {
   const ScopedEnv temp("TEMP", scratch / "plainfile"), tmp("TMP", scratch / "missing"), tmpdir("TMPDIR", "");
-  media::TempFiles files(store, scratch / "missing-too");
+  platform::TempFiles files(store, scratch / "missing-too");
   EXPECT_EQ(files.FindTempDir(), "");
 }
 
@@ -121,7 +121,7 @@ TEST_F(TempFilesFixture, TwoCopiesOfTheGameWorkInDifferentDirectoriesAndLeaveNon
   const ScopedEnv temp("TEMP", scratch / "writable");
   std::string firstDir, secondDir;
   {
-    media::TempFiles first(store), second(store);
+    platform::TempFiles first(store), second(store);
     first.TempDir = firstDir = first.FindTempDir();
     second.TempDir = secondDir = second.FindTempDir();
     ASSERT_NE(firstDir, "");
@@ -142,7 +142,7 @@ TEST_F(TempFilesFixture, TwoCopiesOfTheGameWorkInDifferentDirectoriesAndLeaveNon
 }
 
 TEST_F(TempFilesFixture, CanWriteDirProbesWithoutTouchingWhatIsThere) {
-  media::TempFiles files(store);
+  platform::TempFiles files(store);
   const std::string writable = scratch / "writable/";
   EXPECT_EQ(files.CanWriteDir(writable), 1);
   EXPECT_TRUE(fs::is_empty(writable));
@@ -157,7 +157,7 @@ TEST_F(TempFilesFixture, CanWriteDirProbesWithoutTouchingWhatIsThere) {
 }
 
 TEST_F(TempFilesFixture, FileExistsAnswersOneOnlyForAFileThatOpens) {
-  media::TempFiles files(store);
+  platform::TempFiles files(store);
   fs::create_symlink(scratch / "plainfile", scratch / "link");
   struct Case {
     std::string path;
@@ -169,7 +169,7 @@ TEST_F(TempFilesFixture, FileExistsAnswersOneOnlyForAFileThatOpens) {
 }
 
 TEST_F(TempFilesFixture, WriteResourceFileCopiesTheResourceAndKeepsALongerFileOfOursInPlace) {
-  media::TempFiles files(store);
+  platform::TempFiles files(store);
   const std::string path = scratch / "writable/brimmock.txt";
   files.WriteResourceFile(path, 14);
   EXPECT_EQ(ReadFile(path), store.resources[14]) << "exactly the resource, its closing zero byte included";
@@ -184,7 +184,7 @@ TEST_F(TempFilesFixture, WriteResourceFileCopiesTheResourceAndKeepsALongerFileOf
 }
 
 TEST_F(TempFilesFixture, NamesTakenBySomethingElseAreLeftAlone) {
-  media::TempFiles files(store);
+  platform::TempFiles files(store);
   const std::string dir = scratch / "writable/";
   WriteFile(dir + "foreign.txt", Bytes("someone else's notes, longer than the tune"));
   fs::create_symlink(scratch / "plainfile", dir + "link.tmp");
@@ -203,7 +203,7 @@ TEST_F(TempFilesFixture, NamesTakenBySomethingElseAreLeftAlone) {
 }
 
 TEST_F(TempFilesFixture, FailuresToWriteOrDeleteAreSilent) {
-  media::TempFiles files(store);
+  platform::TempFiles files(store);
   files.WriteResourceFile(scratch / "missing/bmk_midi.tmp", 2);
   files.DeleteFile(scratch / "missing/bmk_midi.tmp");
   EXPECT_FALSE(fs::exists(scratch / "missing"));
@@ -223,7 +223,7 @@ TEST_F(TempFilesFixture, AWriteCutShortLeavesNoPiece) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    media::TempFiles files(store);
+    platform::TempFiles files(store);
     files.WriteResourceFile(dir + "new.tmp", 3);
     files.WriteResourceFile(dir + "ours.tmp", 14);
     const bool smallOneWhole = files.WrittenWhole(dir + "ours.tmp");
@@ -246,7 +246,7 @@ TEST_F(TempFilesFixture, AStartClearsAwayTheFoldersOfRunsThatDiedAndNothingElse)
     fs::create_directory(staging);
     const ScopedEnv env("TEMP", staging);
     InChild([&] {
-      media::TempFiles files(store);
+      platform::TempFiles files(store);
       files.TempDir = files.FindTempDir();
       files.WriteResourceFile(files.TempDir + "bmk_midi.tmp", 2);
       files.WriteResourceFile(files.TempDir + "brimmock.txt", 14);
@@ -259,7 +259,7 @@ TEST_F(TempFilesFixture, AStartClearsAwayTheFoldersOfRunsThatDiedAndNothingElse)
   };
 
   const ScopedEnv env("TEMP", temp);
-  media::TempFiles live(store);
+  platform::TempFiles live(store);
   live.TempDir = live.FindTempDir();
   live.WriteResourceFile(live.TempDir + "bmk_midi.tmp", 2);
 
@@ -286,7 +286,7 @@ TEST_F(TempFilesFixture, AStartClearsAwayTheFoldersOfRunsThatDiedAndNothingElse)
   std::vector<std::vector<std::string>> before;
   for (const std::string& dir : untouched) before.push_back(Entries(dir));
 
-  media::TempFiles next(store);
+  platform::TempFiles next(store);
   next.TempDir = next.FindTempDir();
   ASSERT_NE(next.TempDir, "");
   EXPECT_FALSE(fs::exists(dead));
@@ -302,7 +302,7 @@ TEST_F(TempFilesFixture, AStartNeverClearsAwayTheFolderOfARunStillLockingIt) {
   const std::string temp = scratch / "writable";
   const ScopedEnv env("TEMP", temp), tmp("TMP", std::nullopt), tmpdir("TMPDIR", std::nullopt);
   // No last resort: a first run that lost its folder would find none.
-  media::TempFiles first(store, "");
+  platform::TempFiles first(store, "");
   nextLockDelayMs = 1500;
   std::thread starting([&] { first.TempDir = first.FindTempDir(); });
   // As soon as the lock file is there.
@@ -314,7 +314,7 @@ TEST_F(TempFilesFixture, AStartNeverClearsAwayTheFolderOfARunStillLockingIt) {
         return false;
       },
       std::chrono::seconds(10), std::chrono::milliseconds(1));
-  media::TempFiles second(store, "");
+  platform::TempFiles second(store, "");
   second.TempDir = second.FindTempDir();
   starting.join();
   nextLockDelayMs = 0;
@@ -341,7 +341,7 @@ TEST_F(TempFilesFixture, ManyDeadRunsAreClearedAwayAFewAtEachStart) {
   }
   std::vector<std::size_t> left;
   for (int start = 0; start < 20 && (left.empty() || left.back() > 0); ++start) {
-    media::TempFiles run(store, "");
+    platform::TempFiles run(store, "");
     ASSERT_NE(run.FindTempDir(), "");
     left.push_back(Entries(temp).size() - 1);
   }

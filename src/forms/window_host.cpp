@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstring>
-#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -17,8 +15,9 @@
 #include "forms/gamepad.h"
 #include "forms/keyboard.h"
 #include "forms/renderer.h"
-#include "platform/desktop_dpi.h"
-#include "platform/diagnostic_log.h"
+#include "forms/video_subsystem.h"
+#include "forms/window_cursors.h"
+#include "forms/window_placement.h"
 #include "platform/event_wait.h"
 #include "platform/sdl_handles.h"
 #include "platform/window_watch.h"
@@ -27,193 +26,33 @@ namespace forms {
 
 namespace {
 
-using platform::CursorPtr;
 using platform::SurfacePtr;
 using platform::WindowPtr;
 
-// Why no display could be reached, for the one line the player sees.
-std::string NoDisplayReason() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!x || !*x) && (!wayland || !*wayland)) return "no display to show the window on (DISPLAY is not set)";
-  std::string reason = "cannot open the display";
-  if (x && *x) reason += std::string(" ") + x;
-  if (wayland && *wayland) reason += std::string(x && *x ? " or " : " ") + wayland;
-  return reason;
-}
-
-// Keeps SDL's video running while a window host lives; SDL itself is started and ended by its owner.
-class VideoSubsystem {
- public:
-  VideoSubsystem() {
-    // Frames are copied to the window's own surface: no GL context, far less time and memory under X.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Closing the window is a request to the form, which may refuse; it must not end the program by itself.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // The first click on a window that is not focused still counts, as it does on the classic desktop.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // SDL takes an empty name for none.
-    const char* named = std::getenv("SDL_VIDEODRIVER");
-    const bool driverNamed = named && *named;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      if (!driverNamed) throw std::runtime_error(NoDisplayReason() + " (" + SDL_GetError() + ")");
-      throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
-    }
-    // With no display to reach SDL falls back to drawing off screen: a game nobody can see, playing
-    // its music until killed. Only a driver the player named may do that.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (invisible && !driverNamed) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      throw std::runtime_error(NoDisplayReason());
-    }
-  }
-  ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-  VideoSubsystem(const VideoSubsystem&) = delete;
-  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
-};
-
 int ClientHeightOf(const Form& form) { return std::max(1, form.ClientHeight()); }
 
-// The scale for a window on the first display, where it is first centred.
-int ScaleForFirstDisplay(const Form& form, const std::string& setting) {
-  // A page knows its viewport, which the display's size says nothing about.
-  if (const std::optional<int> chosen = platform::HostDrawingScale()) return *chosen;
-  float reported = 0;
-  if (SDL_GetDisplayDPI(0, &reported, nullptr, nullptr) != 0) reported = 0;
-  SDL_Rect screen{}, usable{};
-  if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
-  const Density density = ChooseDensity(platform::DesktopFontDpi(), reported, {screen.w, screen.h});
-  const int scale =
-      ChooseWindowScale(setting.c_str(), density.Dpi, {form.ClientWidth(), ClientHeightOf(form) + Form::FramePixels},
-                        {usable.w, usable.h});
-  platform::Diagnose("window: ", static_cast<int>(std::lround(density.Dpi)), " dots per inch from ", density.Source,
-                     ", a usable screen of ", usable.w, "x", usable.h, ": the window opens at ", scale, "x");
-  if ((setting == "2" || setting == "3") && setting[0] - '0' > scale) {
-    platform::Diagnose("window: BRIMMOCK_SCALE=", setting, " would not fit the screen; ", scale, "x instead");
-  }
-  return scale;
+// The window, still hidden, at the form's client size times the scale.
+WindowPtr OpenWindow(const Form& form, int scale) {
+  WindowPtr window(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    form.ClientWidth() * scale, ClientHeightOf(form) * scale, SDL_WINDOW_HIDDEN));
+  if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+  return window;
 }
 
 }  // namespace
-
-int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, PixelSize usableScreen) {
-  if (setting && (std::strcmp(setting, "1") == 0 || std::strcmp(setting, "2") == 0 || std::strcmp(setting, "3") == 0)) {
-    return std::min(setting[0] - '0', LargestFittingScale(outerDesign, usableScreen));
-  }
-  // Up to half again the ordinary 96 dots per inch the design is drawn for, it stays at its own size.
-  if (!(dpi > 144.0f)) return 1;
-  const int asked = std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 2, 3);
-  return std::min(asked, LargestFittingScale(outerDesign, usableScreen));
-}
-
-namespace {
-
-// A cursor pixel's kind: its data bit and its mask bit, as one number from 0 to 3.
-using CursorPixels = std::vector<std::uint8_t>;
-
-CursorPixels Unpack(const CursorImage& image) {
-  CursorPixels pixels(32 * 32);
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      const int byte = y * 4 + x / 8, bit = 7 - x % 8;
-      pixels[y * 32 + x] =
-          static_cast<std::uint8_t>(((image.Data[byte] >> bit) & 1) << 1 | ((image.Mask[byte] >> bit) & 1));
-    }
-  }
-  return pixels;
-}
-
-// Enlarges a drawing of distinct kinds of pixels the way pixel art is enlarged (Scale2x and Scale3x):
-// each pixel becomes a block of its own kind, except where two of its neighbours that meet at a corner of
-// the block agree, and differ from the others, which continues their edge through that corner. Straight
-// edges stay straight and a staircase becomes a diagonal, with no kind of pixel that was not there.
-CursorPixels Enlarge(const CursorPixels& from, int size, int scale) {
-  if (scale < 2) return from;
-  const int out = size * scale;
-  CursorPixels to(static_cast<std::size_t>(out) * out);
-  // Neighbours beyond the edge are the pixel itself.
-  const auto at = [&](int x, int y) { return from[std::clamp(y, 0, size - 1) * size + std::clamp(x, 0, size - 1)]; };
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const std::uint8_t a = at(x - 1, y - 1), b = at(x, y - 1), c = at(x + 1, y - 1);
-      const std::uint8_t d = at(x - 1, y), e = at(x, y), f = at(x + 1, y);
-      const std::uint8_t g = at(x - 1, y + 1), h = at(x, y + 1), i = at(x + 1, y + 1);
-      std::uint8_t block[9];
-      if (scale == 2) {
-        block[0] = d == b && b != f && d != h ? d : e;
-        block[1] = b == f && b != d && f != h ? f : e;
-        block[2] = d == h && d != b && h != f ? d : e;
-        block[3] = h == f && d != h && b != f ? f : e;
-      } else {
-        const bool db = d == b && d != h && b != f, bf = b == f && b != d && f != h;
-        const bool dh = d == h && d != b && h != f, hf = h == f && d != h && b != f;
-        block[0] = db ? d : e;
-        block[1] = (db && e != c) || (bf && e != a) ? b : e;
-        block[2] = bf ? f : e;
-        block[3] = (db && e != g) || (dh && e != a) ? d : e;
-        block[4] = e;
-        block[5] = (bf && e != i) || (hf && e != c) ? f : e;
-        block[6] = dh ? d : e;
-        block[7] = (dh && e != i) || (hf && e != g) ? h : e;
-        block[8] = hf ? f : e;
-      }
-      for (int by = 0; by < scale; ++by) {
-        for (int bx = 0; bx < scale; ++bx) to[(y * scale + by) * out + x * scale + bx] = block[by * scale + bx];
-      }
-    }
-  }
-  return to;
-}
-
-}  // namespace
-
-ScaledCursor ScaleCursor(const CursorImage& image, int scale) {
-  scale = std::clamp(scale, 1, 3);
-  ScaledCursor out;
-  out.Size = 32 * scale;
-  const CursorPixels pixels = Enlarge(Unpack(image), 32, scale);
-  const int rowBytes = out.Size / 8;
-  out.Data.assign(static_cast<std::size_t>(rowBytes) * out.Size, 0);
-  out.Mask.assign(out.Data.size(), 0);
-  for (int y = 0; y < out.Size; ++y) {
-    for (int x = 0; x < out.Size; ++x) {
-      const std::uint8_t kind = pixels[static_cast<std::size_t>(y) * out.Size + x];
-      const std::size_t to = static_cast<std::size_t>(y) * rowBytes + x / 8;
-      const auto toBit = static_cast<std::uint8_t>(0x80u >> (x % 8));
-      if (kind & 2) out.Data[to] |= toBit;
-      if (kind & 1) out.Mask[to] |= toBit;
-    }
-  }
-  // The block's top-left pixel, so that the point clicked maps back to the source's hot spot.
-  out.HotX = image.HotX * scale;
-  out.HotY = image.HotY * scale;
-  return out;
-}
-
-std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y) {
-  const Widget* over = form.WidgetAt(x, y);
-  if (over && over->Pointer == MousePointer::Custom) return over->MouseIcon;
-  return nullptr;
-}
 
 struct WindowHost::Impl {
   Impl(Form& f, EventLoop& l, HostSettings settings)
       : form(f),
         loop(l),
         designClient{form.ClientWidth(), ClientHeightOf(form)},
-        windowScale(ScaleForFirstDisplay(form, settings.scale)),
-        fonts(std::move(settings.faces)) {
+        windowScale(ScaleForFirstDisplay(designClient, settings.scale)),
+        fonts(std::move(settings.faces)),
+        window(OpenWindow(form, windowScale)) {
     placement.Scale = windowScale;
-    window.reset(SDL_CreateWindow(form.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  form.ClientWidth() * windowScale, ClientHeightOf(form) * windowScale,
-                                  SDL_WINDOW_HIDDEN));
-    if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     title = form.Caption;
     windowId = SDL_GetWindowID(window.get());
     platform::EndWhenTheWindowIsDestroyed(window.get());
-    arrow.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     SyncIcon();
   }
 
@@ -242,10 +81,7 @@ struct WindowHost::Impl {
   int framesPresented = 0;
   std::string title;
   Picture iconShown;
-  CursorPtr arrow;
-  std::map<std::shared_ptr<const CursorImage>, CursorPtr> cursors;
-  int cursorsScale = 0;
-  SDL_Cursor* cursorShown = nullptr;
+  WindowCursors cursors;
   bool shown = false;
   bool centred = false;
   bool pointerInside = false;
@@ -279,35 +115,11 @@ struct WindowHost::Impl {
     FitWindowSize(false);
   }
 
-  // The usable part of the screen the window is on: the whole screen less the desktop's panels.
-  ScreenRect UsableArea() const {
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window.get()));
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return ScreenRect{};
-    return ScreenRect{usable.x, usable.y, usable.w, usable.h};
-  }
-
-  // Gives the window the client size that the form's height and the factor ask for, and keeps its frame
-  // on the usable part of the screen: at a new height its top-left corner stays where it is, at a zoom
-  // (keepCentre) its centre, unless that would put part of the frame off the screen.
+  // Gives the window the client size that the form's height and the factor ask for, keeping it on the
+  // screen: at a zoom (keepCentre) around its centre.
   void FitWindowSize(bool keepCentre) {
-    ScreenRect client;
-    SDL_GetWindowSize(window.get(), &client.Width, &client.Height);
-    const PixelSize wanted{form.ClientWidth() * windowScale, ClientHeightOf(form) * windowScale};
-    if (client.Width == wanted.Width && client.Height == wanted.Height) return;
-    SDL_GetWindowPosition(window.get(), &client.X, &client.Y);
-    FrameInsets frame;
-    if (SDL_GetWindowBordersSize(window.get(), &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0) {
-      frame = FrameInsets{};
-    }
-    const ScreenRect placed = PlaceResizedWindow(client, wanted, keepCentre, frame, UsableArea());
-    // A window that grows moves first and one that shrinks moves last, so that its frame stays on the
-    // screen also in the moment between the two.
-    const bool moves = placed.X != client.X || placed.Y != client.Y;
-    const bool grows = wanted.Width > client.Width || wanted.Height > client.Height;
-    if (moves && grows) SDL_SetWindowPosition(window.get(), placed.X, placed.Y);
-    SDL_SetWindowSize(window.get(), wanted.Width, wanted.Height);
-    if (moves && !grows) SDL_SetWindowPosition(window.get(), placed.X, placed.Y);
+    ResizeWindowOnScreen(window.get(), {form.ClientWidth() * windowScale, ClientHeightOf(form) * windowScale},
+                         keepCentre);
   }
 
   // Renders the form into the frame at the scale of its placement; answers whether it could.
@@ -396,34 +208,11 @@ struct WindowHost::Impl {
     if (SDL_IntersectRect(&part, &whole, &clipped)) Present(clipped, false);
   }
 
-  SDL_Cursor* CursorFor(const std::shared_ptr<const CursorImage>& image) {
-    if (cursorsScale != placement.Scale) {
-      // The cursors in use are let go only after the arrow has taken their place.
-      if (arrow) SDL_SetCursor(arrow.get());
-      cursorShown = arrow.get();
-      cursors.clear();
-      cursorsScale = placement.Scale;
-    }
-    auto found = cursors.find(image);
-    if (found != cursors.end()) return found->second.get();
-    // Drawn at the window's scale, so that the pointer keeps its size against the enlarged form.
-    const ScaledCursor big = ScaleCursor(*image, placement.Scale);
-    CursorPtr made(SDL_CreateCursor(big.Data.data(), big.Mask.data(), big.Size, big.Size, big.HotX, big.HotY));
-    return cursors.emplace(image, std::move(made)).first->second.get();
-  }
-
   // Each widget shows its own cursor while the pointer is over it, also when what lies under a
   // pointer that stands still changes.
   void ShowCursorOfWidgetUnderPointer() {
     if (!pointerInside) return;
-    SDL_Cursor* wanted = arrow ? arrow.get() : SDL_GetDefaultCursor();
-    if (const auto image = CursorImageAt(form, pointerX, pointerY)) {
-      if (SDL_Cursor* custom = CursorFor(image)) wanted = custom;
-    }
-    if (wanted && wanted != cursorShown) {
-      SDL_SetCursor(wanted);
-      cursorShown = wanted;
-    }
+    cursors.ShowAt(form, pointerX, pointerY, placement.Scale);
   }
 
   // The close button, Escape and a controller's Back: on the full screen they bring the window back;
@@ -446,7 +235,7 @@ struct WindowHost::Impl {
 
   void Zoom(int step) {
     if (fullScreen) return;
-    const ScreenRect usable = UsableArea();
+    const ScreenRect usable = UsableAreaOf(window.get());
     const int fitting = LargestFittingScale({designClient.Width, designClient.Height + Form::FramePixels},
                                             {usable.Width, usable.Height});
     const int zoomed = ZoomedScale(windowScale, step, fitting);

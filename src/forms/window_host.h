@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "forms/display_mode.h"
 #include "forms/event_loop.h"
@@ -15,26 +14,6 @@
 #include "forms/form.h"
 
 namespace forms {
-
-// The cursor the pointer shows at this point of the form: that of the front-most widget there when it
-// asks for its own; nullptr for the ordinary arrow.
-std::shared_ptr<const CursorImage> CursorImageAt(const Form& form, int x, int y);
-
-// How many window pixels show one pixel of the form, each way. The player's setting ("1", "2" or "3")
-// wins; any other text, or none, leaves it to the display: 1 up to 144 dots per inch (or when unknown),
-// above that its dots per inch over 96 rounded, 2 or 3. Either way never so large that the window at its
-// outer design size no longer fits the usable screen (0 by 0 when unknown).
-int ChooseWindowScale(const char* setting, float dpi, PixelSize outerDesign, PixelSize usableScreen);
-
-// A cursor drawing enlarged by a whole factor (1 to 3), bit-packed as SDL_CreateCursor takes it: Size by
-// Size pixels, enlarged as pixel art is, so that its slanted edges stay smooth; the hot spot on the top
-// left of the source's enlarged pixel.
-struct ScaledCursor {
-  int Size = 32;
-  std::vector<std::uint8_t> Data, Mask;
-  int HotX = 0, HotY = 0;
-};
-ScaledCursor ScaleCursor(const CursorImage& image, int scale);
 
 // What the program tells the toolkit about the window it wants.
 struct HostSettings {
@@ -47,10 +26,9 @@ struct HostSettings {
 class WindowHost {
  public:
   // Creates the window, 480 pixels wide at the form's client height times the scale that
-  // ChooseWindowScale picks for the first display, still hidden, and makes the loop's Refresh paint it
-  // and its DoEvents take the window's pending input. The form's client size now is its design size,
-  // from which the factors are worked out. Throws std::runtime_error when there is no display to open a
-  // window on.
+  // ChooseWindowScale (window_placement.h) picks for the first display, still hidden, and makes the loop's Refresh
+  // paint it and its DoEvents take the window's pending input. The form's client size now is its design size, from
+  // which the factors are worked out. Throws std::runtime_error when there is no display to open a window on.
   WindowHost(Form& form, EventLoop& loop, HostSettings settings);
   ~WindowHost();
   WindowHost(const WindowHost&) = delete;

@@ -8,8 +8,8 @@
 
 #include "engine/rules.h"
 #include "forms/timer.h"
-#include "media/temp_files.h"
 #include "platform/midi_sequencer.h"
+#include "platform/temp_files.h"
 
 namespace media {
 
@@ -19,7 +19,7 @@ class Music {
  public:
   // musicEnabled answers whether "Music Enabled?" is ticked.
   Music(forms::Timer& restartTimer, std::function<bool()> musicEnabled, platform::MidiSequencer& sequencer,
-        TempFiles& files)
+        platform::TempFiles& files)
       : restartTimer_(restartTimer), musicEnabled_(std::move(musicEnabled)), sequencer_(sequencer), files_(files) {}
 
   // A track plays its built-in piece from its beginning (or only silences the music while "Music Enabled?"
@@ -42,7 +42,7 @@ class Music {
   forms::Timer& restartTimer_;
   std::function<bool()> musicEnabled_;
   platform::MidiSequencer& sequencer_;
-  TempFiles& files_;
+  platform::TempFiles& files_;
 };
 
 }  // namespace media

@@ -1,5 +1,5 @@
-// The steady millisecond count; the time of day and sleeping are the host's (posix_clock.cpp,
-// win_clock.cpp).
+// The steady millisecond count; the time of day and sleeping are the host's (posix/time_of_day.cpp with
+// linux/sleep.cpp or web/sleep.cpp, windows/clock.cpp).
 #include "platform/clock.h"
 
 #include <chrono>

@@ -4,8 +4,7 @@
 
 namespace platform {
 
-// Call at start, before anything of GLib's runs; calls after the first change nothing. On Windows it
-// makes standard error unbuffered instead, so each log line leaves at once.
+// Call at start, before anything of GLib's runs; calls after the first change nothing.
 void RouteLibraryLogsIntoDiagnosticLog();
 
 }  // namespace platform

@@ -9,11 +9,11 @@
 #include "forms/event_loop.h"
 #include "media/music.h"
 #include "media/sound_effects.h"
-#include "media/temp_files.h"
 #include "platform/midi_sequencer.h"
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "platform/shell_opener.h"
+#include "platform/temp_files.h"
 #include "platform/wav_player.h"
 #include "shell/main_form.h"
 #include "shell/window_view.h"
@@ -56,7 +56,7 @@ class Game : private engine::MatchHost {
   MainForm Window;
   WindowView View;
   WindowTimers Timers;
-  media::TempFiles Files;
+  platform::TempFiles Files;
   media::Music Music;
   media::SoundEffects Sounds;
   engine::Match Match;

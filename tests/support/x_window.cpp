@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <vector>
 
 namespace testing_support {
@@ -121,6 +122,21 @@ bool AskToClose(XLink* x, unsigned long window) {
 void DestroyWindow(XLink* x, unsigned long window) {
   const QuietErrors quiet(x->display);
   XDestroyWindow(x->display, window);
+}
+
+Child StartGameOn(const std::string& display, const std::string& temp, const Environment& more) {
+  Environment env{
+      {"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"TEMP", temp}, {"TMP", temp},
+      {"TMPDIR", temp}};
+  for (const auto& [name, value] : more) env[name] = value;
+  return Spawn({BRIMMOCK_PROGRAM}, env, -1, STDOUT_FILENO, SIGKILL, true);
+}
+
+unsigned long WaitForGameWindow(XLink* x, Child* game) {
+  using namespace std::chrono_literals;
+  unsigned long window = 0;
+  Eventually([&] { return (window = GameWindow(x)) != 0 || (game && game->WaitFor(0s).has_value()); }, 15s, 5ms);
+  return window;
 }
 
 }  // namespace testing_support

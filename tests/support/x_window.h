@@ -1,11 +1,14 @@
-// The tests' own connection to an X display: finding the game's window under a window manager or none,
-// reading its size and its frame's place, and asking it to close as the close box does.
+// The tests' own connection to an X display: starting the real game on it, finding the game's window
+// under a window manager or none, reading its size and its frame's place, and asking it to close as the
+// close box does.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace testing_support {
 
@@ -28,6 +31,15 @@ struct ScreenBox {
   int x = 0, y = 0, width = 0, height = 0;
 };
 std::optional<ScreenBox> FrameOf(XLink* x, unsigned long window);
+
+// The real program started on the display, its sound on SDL's dummy driver and TEMP, TMP and TMPDIR at
+// temp; more adds variables or replaces these. Its error output goes nowhere; it is killed if still
+// running when the Child goes.
+Child StartGameOn(const std::string& display, const std::string& temp, const Environment& more = {});
+
+// The game's window once it shows, waiting up to 15 s; 0 when none came, or as soon as the given game
+// ended without one.
+unsigned long WaitForGameWindow(XLink* x, Child* game = nullptr);
 
 // What a window manager sends when the user clicks the close box.
 bool AskToClose(XLink* x, unsigned long window);

@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "platform/resource_store.h"
-#include "platform/win_mci_sequencer.h"
-#include "platform/win_shell_opener.h"
-#include "platform/win_unicode.h"
-#include "platform/win_wav_player.h"
+#include "platform/windows/mci_sequencer.h"
+#include "platform/windows/shell_opener.h"
+#include "platform/windows/unicode.h"
+#include "platform/windows/wav_player.h"
 #include "windows/wide_scratch.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win_unicode.h"
+#include "platform/windows/unicode.h"
 
 namespace {
 

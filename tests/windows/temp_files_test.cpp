@@ -1,7 +1,7 @@
 // The temporary files on a Windows file system: TEMP, TMP, then the drive's root as candidates, a private
 // folder per run, names with blanks and letters of several scripts, files of others left alone, links
 // never written through, the music played from it by MCI, and stale folders of dead runs cleared away.
-#include "media/temp_files.h"
+#include "platform/temp_files.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,7 +19,7 @@
 #include "forms/event_loop.h"
 #include "media/music.h"
 #include "platform/resource_store.h"
-#include "platform/win_mci_sequencer.h"
+#include "platform/windows/mci_sequencer.h"
 #include "support/media_helpers.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/virtual_time.h"
@@ -81,7 +81,7 @@ TEST_F(WindowsTempFiles, TempThenTmpThenTheLastResortGetAPrivateFolderOfThisRun)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ScopedEnv temp("TEMP", c.temp), tmp("TMP", c.tmp);
-    media::TempFiles files(store, last);
+    platform::TempFiles files(store, last);
     const std::string dir = files.FindTempDir();
     ASSERT_TRUE(dir.starts_with(c.parent + "brimmock-")) << dir;
     ASSERT_TRUE(dir.ends_with("\\")) << dir;
@@ -90,7 +90,7 @@ TEST_F(WindowsTempFiles, TempThenTmpThenTheLastResortGetAPrivateFolderOfThisRun)
     EXPECT_FALSE(fs::exists(platform::Widen(dir))) << "the private folder outlived the run";
   }
   const ScopedEnv temp("TEMP", missing), tmp("TMP", aFile);
-  media::TempFiles nowhere(store, scratch.Utf8(L"missing too"));
+  platform::TempFiles nowhere(store, scratch.Utf8(L"missing too"));
   EXPECT_EQ(nowhere.FindTempDir(), "");
 }
 
@@ -98,7 +98,7 @@ TEST_F(WindowsTempFiles, TheGamesFilesComeAndGoInAFolderWithBlanksAndLettersOfSe
   const ScopedEnv temp("TEMP", scratch.Utf8(L"writable")), tmp("TMP", std::nullopt);
   const std::vector<std::wstring> before = Listing(scratch.Path());
   {
-    media::TempFiles files(store);
+    platform::TempFiles files(store);
     files.TempDir = files.FindTempDir();
     const std::string document = files.TempDir + "brimmock.txt";
     files.WriteResourceFile(document, 14);
@@ -118,7 +118,7 @@ TEST_F(WindowsTempFiles, TheGamesFilesComeAndGoInAFolderWithBlanksAndLettersOfSe
 }
 
 TEST_F(WindowsTempFiles, FilesOfOthersAreNeitherWrittenOverNorDeleted) {
-  media::TempFiles files(store);
+  platform::TempFiles files(store);
   const fs::path theirs = scratch.Path() / L"brimmock.txt";
   WriteBytes(theirs, Bytes("someone else's"));
   files.WriteResourceFile(scratch.Utf8(L"brimmock.txt"), 14);
@@ -143,7 +143,7 @@ TEST_F(WindowsTempFiles, ALinkAtAFilesNameIsNeverWrittenThrough) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     GTEST_SKIP() << "no symbolic link could be made here (Wine 8 makes none)";
   }
-  media::TempFiles files(store);
+  platform::TempFiles files(store);
   const std::string link = scratch.Utf8(L"brimmock.txt");
   files.WriteResourceFile(link, 14);
   EXPECT_EQ(files.FileExists(link), 0);
@@ -155,7 +155,7 @@ TEST_F(WindowsTempFiles, ALinkAtAFilesNameIsNeverWrittenThrough) {
 
 TEST_F(WindowsTempFiles, TheFolderOfARunThatDiedIsClearedAwayAndALiveOnesIsKept) {
   const ScopedEnv temp("TEMP", scratch.Utf8(L"writable")), tmp("TMP", std::nullopt);
-  media::TempFiles alive(store);
+  platform::TempFiles alive(store);
   const std::string aliveDir = alive.FindTempDir();
   alive.WriteResourceFile(aliveDir + "bmk_midi.tmp", 7);
 
@@ -168,7 +168,7 @@ TEST_F(WindowsTempFiles, TheFolderOfARunThatDiedIsClearedAwayAndALiveOnesIsKept)
   WriteBytes(foreign / L"brimmock.lck", {});
   WriteBytes(foreign / L"notes.txt", Bytes("not the game's"));
 
-  media::TempFiles next(store);
+  platform::TempFiles next(store);
   const std::string nextDir = next.FindTempDir();
   EXPECT_FALSE(fs::exists(dead)) << "the dead run's folder stayed";
   EXPECT_TRUE(fs::exists(foreign / L"notes.txt")) << "a folder holding others' files was touched";
@@ -191,7 +191,7 @@ TEST_F(WindowsTempFiles, TheMusicPlaysThroughMciFromThePrivateFolderOrRetries) {
   } cases[] = {{"the real title tune", &resources, true}, {"a tune that is no MIDI file", &store, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    media::TempFiles files(*c.store);
+    platform::TempFiles files(*c.store);
     files.TempDir = files.FindTempDir();
     media::Music music(
         restart, [] { return true; }, sequencer, files);

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "platform/win_unicode.h"
+#include "platform/windows/unicode.h"
 
 namespace windows_test {
 

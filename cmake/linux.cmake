@@ -1,0 +1,14 @@
+# The Linux desktop build: SDL2 with SDL2_mixer, FluidSynth for the music, X11 and GLib, and the platform
+# folders it compiles beside src/platform/ itself.
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+# GLib for its log handlers: the sound libraries' messages go to the diagnostic log, not the terminal.
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+# Only for the handler of a lost X connection; SDL itself loads the same library at run time.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+set(BRIMMOCK_PLATFORM_LIBS PkgConfig::SDL2 PkgConfig::FLUIDSYNTH PkgConfig::GLIB PkgConfig::X11)
+# POSIX calls, SDL2_mixer's sound, the desktop's own (FluidSynth, X11, signals, xdg-open), and the do-nothing
+# versions of the hooks only the page fills.
+set(BRIMMOCK_PLATFORM_FOLDERS posix sdl linux desktop)

@@ -1,0 +1,20 @@
+// The hooks only the Linux desktop fills, done once for the hosts that have nothing to do there: no X
+// resources to read a font density from (Windows and the page report density through the display), no X
+// connection to lose, no other client that could destroy the window, and no sound library printing to a
+// terminal (the page's write to the browser's console; Windows' services print nothing).
+#include "platform/desktop_dpi.h"
+#include "platform/library_logs.h"
+#include "platform/lost_display.h"
+#include "platform/window_watch.h"
+
+namespace platform {
+
+std::optional<float> DesktopFontDpi() { return std::nullopt; }
+
+void EndCleanlyWhenTheDisplayIsLost() {}
+
+void EndWhenTheWindowIsDestroyed(SDL_Window*) {}
+
+void RouteLibraryLogsIntoDiagnosticLog() {}
+
+}  // namespace platform

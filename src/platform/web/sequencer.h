@@ -1,0 +1,56 @@
+// The MIDI sequencer in the browser: FluidSynth compiled to WebAssembly, which the page loads beside the
+// game with the same soundfont as the desktop, driven the same way: one synthesizer for the whole run,
+// rendering into the mixer's music hook, and one MIDI player per opened piece.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdl/audio.h"
+#include "platform/sequencer_commands.h"
+
+namespace platform {
+
+class WebSequencer : public CommandTextSequencer {
+ public:
+  // The answers other than 0, as every sequencer on FluidSynth gives them.
+  using enum SequencerError;
+
+  // The soundfonts are paths in the synthesizer's own file system, where the page puts them; the first
+  // that loads serves the whole run. The page may hand them over after the game has started: a piece
+  // opened and played before then starts when they arrive. Without a sound device every "open" answers
+  // an error and the game goes on silently; without a soundfont the music stays silent.
+  explicit WebSequencer(SdlAudio& audio, const std::vector<std::string>& soundFonts = {"/soundfonts/brimmock.sf3"});
+  WebSequencer(const WebSequencer&) = delete;
+  WebSequencer& operator=(const WebSequencer&) = delete;
+  ~WebSequencer() override;
+
+  // Whether a piece is open under the alias (the music may sound).
+  bool IsOpen() const { return open_; }
+
+ private:
+  static void Render(void* self, std::uint8_t* stream, int length);
+  // Makes the synthesizer once the page has handed it over; answers whether there is one.
+  bool StartSynth();
+  // Gives the synthesizer the piece that waited for it, started if it was asked to play; answers
+  // whether the open piece has a player.
+  bool CatchUp();
+  // "open" reads the MIDI file at the path and makes it ready; "play song" starts it from its beginning
+  // and returns at once; "close song" stops it and frees the alias. 0 for success, else a SequencerError.
+  int Open(std::string_view path) override;
+  int Play() override;
+  int Close() override;
+
+  SdlAudio& audio_;
+  std::string fontPaths_;  // one a line
+  bool synth_ = false;
+  bool hooked_ = false;
+  bool open_ = false;
+  bool playerOpen_ = false;
+  bool playWanted_ = false;
+  std::vector<std::uint8_t> pending_;  // the open piece while it waits for the synthesizer
+};
+
+}  // namespace platform
