@@ -18,6 +18,7 @@
 #include "forms/video_subsystem.h"
 #include "forms/window_cursors.h"
 #include "forms/window_placement.h"
+#include "platform/desktop_dpi.h"
 #include "platform/event_wait.h"
 #include "platform/sdl_handles.h"
 #include "platform/window_watch.h"
