@@ -23,7 +23,7 @@ set(BRIMMOCK_PLATFORM_LIBS SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-stat
 # services, its clock, its signals and display, and SDL's own wait for events. The POSIX folder calls
 # serve the page's in-memory file system as they stand.
 set(BRIMMOCK_PLATFORM_EXCLUDE
-    "/(win_[^/]*|x11_[^/]*|posix_sleep|posix_exit_signals|fluid_sequencer|library_logs|posix_shell_opener|sdl_host_services)\\.cpp$")
+    "/(win_[^/]*|x11_[^/]*|linux_[^/]*|posix_sleep|posix_exit_signals|fluid_sequencer|library_logs|posix_shell_opener|sdl_host_services)\\.cpp$")
 
 # Without this emscripten turns every throw into an abort.
 add_compile_options(-fexceptions)

@@ -14,11 +14,11 @@ add_compile_definitions(SDL_MAIN_HANDLED WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _U
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 set(BRIMMOCK_PLATFORM_LIBS
-    SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32 advapi32 ntdll)
+    SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32 advapi32 ntdll ole32)
 # The Linux desktop's own platform files (FluidSynth and SDL2_mixer sound, the desktop opener, POSIX
 # calls) and the page's.
 set(BRIMMOCK_PLATFORM_EXCLUDE
-    "/(posix_[^/]*|x11_[^/]*|web_[^/]*|fluid_sequencer|library_logs|sdl_audio|sdl_host_services)\\.cpp$")
+    "/(posix_[^/]*|x11_[^/]*|linux_[^/]*|web_[^/]*|fluid_sequencer|library_logs|sdl_audio|sdl_host_services)\\.cpp$")
 
 include(cmake/embed.cmake)
 add_subdirectory(src)
