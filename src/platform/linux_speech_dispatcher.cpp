@@ -64,10 +64,13 @@ std::unique_ptr<Speech> OpenSystemSpeech() {
     dlclose(handle);
     return std::make_unique<SilentSpeech>();
   }
-  // The address comes from SPEECHD_ADDRESS or the user's default socket; a daemon not yet running is
-  // started, as a screen reader would have it.
+  // The address comes from SPEECHD_ADDRESS or the user's default socket. At the default socket a daemon
+  // not yet running is started, as a screen reader would have it; an address of the user's own choosing
+  // names a daemon that runs already.
+  const bool ownAddress = std::getenv("SPEECHD_ADDRESS") != nullptr;
   char* error = nullptr;
-  SPDConnection* connection = library.open("brimmock", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+  SPDConnection* connection =
+      library.open("brimmock", "main", nullptr, SPD_MODE_SINGLE, nullptr, ownAddress ? 0 : 1, &error);
   if (!connection) {
     Diagnose("speech: speech-dispatcher did not answer (", error ? error : "no reason given",
              "), so the game stays silent");
