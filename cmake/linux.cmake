@@ -4,10 +4,13 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
-# GLib for its log handlers: the sound libraries' messages go to the diagnostic log, not the terminal.
-pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+# GLib for its log handlers (the sound libraries' messages go to the diagnostic log, not the terminal), and its
+# D-Bus client to ask the desktop whether a screen reader runs.
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0)
 # Only for the handler of a lost X connection; SDL itself loads the same library at run time.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+# Only speech-dispatcher's header: its client library is loaded at run time, when speech is wanted.
+pkg_check_modules(SPEECHD REQUIRED speech-dispatcher)
 set(BRIMMOCK_PLATFORM_LIBS PkgConfig::SDL2 PkgConfig::FLUIDSYNTH PkgConfig::GLIB PkgConfig::X11)
 # POSIX calls, SDL2_mixer's sound, the desktop's own (FluidSynth, X11, signals, xdg-open), and the do-nothing
 # versions of the hooks only the page fills.

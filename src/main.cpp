@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "platform/sdl_session.h"
+#include "platform/speech.h"
 #include "platform/standard_streams.h"
 #include "shell/game.h"
 #include "shell/window_settings.h"
@@ -35,7 +36,7 @@ void CleanUpLiveGame() {
   std::abort();
 }
 
-int Play(platform::ExitSignals& signals) {
+int Play(platform::ExitSignals& signals, bool speak) {
   // SDL starts before anything uses it and ends after everything made with it is gone.
   platform::SdlSession sdl;
   signals.Catch();
@@ -50,6 +51,7 @@ int Play(platform::ExitSignals& signals) {
   struct Forget {
     ~Forget() { liveGame = nullptr; }
   } forget;
+  game.UseSpeech([] { return platform::OpenSystemSpeech(); }, speak);
   forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
   // A signal before the window opened ends the program before anything was made.
   if (platform::ExitSignals::Requested() == 0) {
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
   std::set_terminate(CleanUpAndAbort);
   int status = 1;
   try {
-    status = Play(signals);
+    // Speech for players who cannot see the window: asked for, or a screen reader is running.
+    status = Play(signals, shell::SpeechRequested(argc, argv) || platform::ScreenReaderRunning());
   } catch (const std::exception& error) {
     // The game has cleaned up as the exception left it.
     std::fprintf(stderr, "brimmock: %s\n", error.what());

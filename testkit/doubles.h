@@ -1,5 +1,5 @@
 // Stand-ins for the machine's services in tests: a random source that hands out chosen numbers, and a
-// sequencer, a sound player and a shell opener that record what the game asks of them.
+// sequencer, a sound player, a shell opener and a voice that record what the game asks of them.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "platform/midi_sequencer.h"
 #include "platform/random.h"
 #include "platform/shell_opener.h"
+#include "platform/speech.h"
 #include "platform/wav_player.h"
 
 namespace testkit {
@@ -64,6 +65,20 @@ class RecordingShellOpener : public platform::ShellOpener {
     return 0;
   }
   std::vector<std::string> targets;
+};
+
+// Remembers every line it is asked to say, and whether it was to cut off what came before.
+class RecordingSpeech : public platform::Speech {
+ public:
+  struct Line {
+    std::string text;
+    bool interrupt = false;
+    bool operator==(const Line&) const = default;
+  };
+  void Speak(const std::string& text, bool interruptPrevious) override { lines.push_back({text, interruptPrevious}); }
+  void Stop() override { ++stops; }
+  std::vector<Line> lines;
+  int stops = 0;
 };
 
 }  // namespace testkit

@@ -57,11 +57,11 @@ void Match::BeginTurn(engine::TurnState side) {
     next = Step::GameOver;
   } else {
     if (side == TurnState::PlayersTurn) {
-      ShowMessage("It's Your Turn. Select Your Attack.", MessageKind::PlayerSide);
+      ShowMessage(YourTurnMessage, MessageKind::PlayerSide);
       // Morvane's second attack after a power move is over: the power move counts as the last move again.
       SecondAttackDue = false;
     } else {
-      ShowMessage("It's Morvane's Turn. Morvane Is Thinking.", MessageKind::MorvaneSide);
+      ShowMessage(MorvanesTurnMessage, MessageKind::MorvaneSide);
       ScheduleStep(MessageDelay, {Step::MorvanePickAttack});
     }
     TurnState = side;

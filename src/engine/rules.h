@@ -134,6 +134,10 @@ inline constexpr std::int16_t FirstLevel = 1;
 inline constexpr std::int16_t LastLevel = 5;
 inline constexpr std::array<const char*, 5> Years = {"1996", "1997", "1998", "1999", "2000"};
 
+// The lines that hand the turn over; speech treats them as the least news of a turn.
+inline constexpr const char* YourTurnMessage = "It's Your Turn. Select Your Attack.";
+inline constexpr const char* MorvanesTurnMessage = "It's Morvane's Turn. Morvane Is Thinking.";
+
 // Built-in files the match names.
 inline constexpr const char* InstructionsFileName = "brimmock.txt";
 inline constexpr std::int16_t InstructionsResource = 14;

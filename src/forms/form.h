@@ -47,6 +47,10 @@ class Form : public Container {
   // keyboard, as on the classic desktop, so that mouse play looks as designed.
   Widget* ActiveControl = nullptr;
   bool FocusRectShown = false;
+  // For listeners beyond the widgets, such as speech: the keyboard moved the focus; a key pressed that no
+  // reachable widget took, with Ctrl held or not, which the listener answers true when it used it.
+  std::function<void()> FocusMoved;
+  std::function<bool(Key key, bool ctrl)> OtherKey;
   // The button or check box held down with the pointer still on it: drawn pushed in.
   const Widget* PushedControl = nullptr;
 

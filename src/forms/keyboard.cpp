@@ -29,6 +29,8 @@ bool Keyboard::PressWidget(Widget* widget) {
   return true;
 }
 
+bool Keyboard::OfferToForm(Key key, bool ctrl) { return form_.OtherKey && form_.OtherKey(key, ctrl); }
+
 bool Keyboard::MoveFocus(int step) {
   const std::vector<Widget*>& order = form_.TabOrder;
   const int count = static_cast<int>(order.size());
@@ -47,6 +49,7 @@ bool Keyboard::MoveFocus(int step) {
     if (Reachable(form_, *order[at])) {
       form_.ActiveControl = order[at];
       form_.FocusRectShown = true;
+      if (form_.FocusMoved) form_.FocusMoved();
       return true;
     }
   }
@@ -58,7 +61,8 @@ bool Keyboard::Press(Key key, bool shift, bool ctrl, bool alt) {
     if (commands_.ToggleFullScreen) commands_.ToggleFullScreen();
     return true;
   }
-  if (ctrl || alt) return false;
+  if (alt) return false;
+  if (ctrl) return OfferToForm(key, true);
   switch (key) {
     case Key::Tab:
       return MoveFocus(shift ? -1 : 1);
@@ -71,11 +75,11 @@ bool Keyboard::Press(Key key, bool shift, bool ctrl, bool alt) {
       // The focused widget takes Enter where it can be reached; otherwise the key's own widget does.
       if (PressWidget(form_.ActiveControl)) return true;
       const auto own = form_.AccessKeys.find(Key::Enter);
-      return own != form_.AccessKeys.end() && PressWidget(own->second);
+      return (own != form_.AccessKeys.end() && PressWidget(own->second)) || OfferToForm(key, false);
     }
     default: {
       const auto own = form_.AccessKeys.find(key);
-      return own != form_.AccessKeys.end() && PressWidget(own->second);
+      return (own != form_.AccessKeys.end() && PressWidget(own->second)) || OfferToForm(key, false);
     }
   }
 }
@@ -94,8 +98,10 @@ bool Keyboard::Handle(const SDL_Event& e) {
     const int zoom = code == SDLK_PLUS || code == SDLK_EQUALS || code == SDLK_KP_PLUS ? 1
                      : code == SDLK_MINUS || code == SDLK_KP_MINUS                    ? -1
                                                                                       : 0;
-    if (zoom != 0 && commands_.Zoom) commands_.Zoom(zoom);
-    return zoom != 0;
+    if (zoom != 0) {
+      if (commands_.Zoom) commands_.Zoom(zoom);
+      return true;
+    }
   }
   Key key = Key::None;
   switch (code) {

@@ -37,6 +37,8 @@ class Keyboard {
  private:
   bool MoveFocus(int step);
   bool PressWidget(Widget* widget);
+  // A key that no widget took goes to the form's own listener.
+  bool OfferToForm(Key key, bool ctrl);
 
   Form& form_;
   KeyboardCommands commands_;

@@ -8,12 +8,14 @@ namespace shell {
 
 Game::Game(forms::EventLoop& loop, Services services)
     : View(Window, loop),
+      Voice(loop.Clock(), nullptr),
+      Speaking(View, Window, Voice),
       Timers(Window),
       Files(services.resources),
       Music(
           Window.MusicTimer, [this] { return Window.MusicEnabled.Value != 0; }, services.sequencer, Files),
       Sounds([this] { return Window.SoundEnabled.Value != 0; }, services.wavPlayer),
-      Match(View, Timers, services.random, *this),
+      Match(Speaking, Timers, services.random, *this),
       loop_(loop),
       services_(services) {
   DesignMainForm(Window);
@@ -21,6 +23,12 @@ Game::Game(forms::EventLoop& loop, Services services)
   loop_.AddTimer(Window.StepTimer);
   loop_.AddTimer(Window.MusicTimer);
   WireEventHandlers();
+  Speaking.Listen(Match);
+}
+
+void Game::UseSpeech(Narrator::Opener opener, bool on) {
+  Voice.SetOpener(std::move(opener));
+  if (on) Speaking.SwitchSpeech(true);
 }
 
 Game::~Game() { CleanUp(); }

@@ -16,6 +16,8 @@
 #include "platform/temp_files.h"
 #include "platform/wav_player.h"
 #include "shell/main_form.h"
+#include "shell/narrator.h"
+#include "shell/speaking_view.h"
 #include "shell/window_view.h"
 
 namespace shell {
@@ -49,12 +51,18 @@ class Game : private engine::MatchHost {
   int OpenHomePage();
   int OpenMailLink();
 
+  // Speech: the service to open when speech is first switched on, and whether it is on from the start.
+  void UseSpeech(Narrator::Opener opener, bool on);
+
   // Deletes the game's files and its private folder, whatever was left by the way the program ends;
   // the last thing on every way out, and safe to repeat.
   void CleanUp();
 
   MainForm Window;
   WindowView View;
+  Narrator Voice;
+  // The view the match talks to: the window's, with speech listening.
+  SpeakingView Speaking;
   WindowTimers Timers;
   platform::TempFiles Files;
   media::Music Music;

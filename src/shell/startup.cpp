@@ -10,7 +10,7 @@ namespace shell {
 void Game::StartUp() {
   MainForm& f = Window;
   services_.random.Seed(-loop_.Clock().SecondsSinceMidnight());
-  View.ShowLoading(true);
+  Speaking.ShowLoading(true);
   f.LoadingShadow.Caption = "Loading...\rPlease Wait.";
   f.LoadingBanner.Caption = f.LoadingShadow.Caption;
   // The black text lies just below and right of the white text as its shadow.
@@ -53,7 +53,7 @@ void Game::LoadAssets() {
   f.Height = TitleHeightTwips;
   loop_.Refresh();
   loop_.DoEvents();
-  View.ShowLoading(false);
+  Speaking.ShowLoading(false);
   loop_.Refresh();
 }
 

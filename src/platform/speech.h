@@ -1,0 +1,34 @@
+// The desktop's speech service, for players who cannot see the screen: one voice that says a text now or
+// after what it is saying, and falls silent on request. Each platform has its own service behind it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Speech {
+ public:
+  virtual ~Speech() = default;
+  // Says the text without waiting for it to be spoken. With interruptPrevious, whatever is being said or
+  // waits to be said is cut off first; otherwise the text waits its turn.
+  virtual void Speak(const std::string& text, bool interruptPrevious) = 0;
+  // Cuts off everything being said or waiting.
+  virtual void Stop() = 0;
+};
+
+// Says nothing: where the platform has no voice.
+class SilentSpeech : public Speech {
+ public:
+  void Speak(const std::string&, bool) override {}
+  void Stop() override {}
+};
+
+// The platform's speech service. Without one (no speech-dispatcher, no voice installed) it says nothing
+// and writes one line to the diagnostic log; it never fails the game.
+std::unique_ptr<Speech> OpenSystemSpeech();
+
+// Whether the desktop reports that a screen reader is running, so that the game speaks by itself.
+bool ScreenReaderRunning();
+
+}  // namespace platform

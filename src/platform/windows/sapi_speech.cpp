@@ -1,0 +1,88 @@
+// Speech on Windows through SAPI 5: the system's ISpVoice over COM, speaking without waiting, purging what
+// is queued when a line must cut off the ones before it. Whether a screen reader runs, from the system.
+#include "platform/windows/sapi_speech.h"
+
+#include <windows.h>
+
+// sapi.h needs windows.h first.
+#include <sapi.h>
+
+#include "platform/diagnostic_log.h"
+#include "platform/win_unicode.h"
+
+namespace platform {
+namespace {
+
+// {96749377-3391-11D2-9EE3-00C04F797396}
+constexpr CLSID SpVoiceClass = {0x96749377, 0x3391, 0x11d2, {0x9e, 0xe3, 0x00, 0xc0, 0x4f, 0x79, 0x73, 0x96}};
+
+// COM for this thread, for as long as a voice lives. COM may already be set up by someone else in the
+// other threading model; it is usable then, but not ours to end.
+class ComApartment {
+ public:
+  ComApartment() : ours_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~ComApartment() {
+    if (ours_) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  bool ours_;
+};
+
+class SapiSpeech : public Speech {
+ public:
+  SapiSpeech(std::unique_ptr<ComApartment> com, ISpVoice* voice) : com_(std::move(com)), voice_(voice) {}
+  ~SapiSpeech() override {
+    voice_->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
+    voice_->Release();
+  }
+  SapiSpeech(const SapiSpeech&) = delete;
+  SapiSpeech& operator=(const SapiSpeech&) = delete;
+
+  void Speak(const std::string& text, bool interruptPrevious) override {
+    const std::wstring wide = Widen(text);
+    DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML;
+    if (interruptPrevious) flags |= SPF_PURGEBEFORESPEAK;
+    if (FAILED(voice_->Speak(wide.c_str(), flags, nullptr))) Diagnose("speech: the SAPI voice refused a text");
+  }
+  void Stop() override { voice_->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr); }
+
+ private:
+  std::unique_ptr<ComApartment> com_;
+  ISpVoice* voice_;
+};
+
+}  // namespace
+
+const CLSID& StandardVoiceClass() { return SpVoiceClass; }
+
+std::unique_ptr<Speech> OpenSapiSpeech(const CLSID& voiceClass) {
+  auto com = std::make_unique<ComApartment>();
+  ISpVoice* voice = nullptr;
+  const HRESULT created =
+      CoCreateInstance(voiceClass, nullptr, CLSCTX_ALL, __uuidof(ISpVoice), reinterpret_cast<void**>(&voice));
+  if (FAILED(created) || !voice) {
+    Diagnose("speech: no SAPI voice object (error ", static_cast<long>(created), "), so the game stays silent");
+    return std::make_unique<SilentSpeech>();
+  }
+  ISpObjectToken* token = nullptr;
+  if (FAILED(voice->GetVoice(&token)) || !token) {
+    Diagnose("speech: SAPI has no voice installed, so the game stays silent");
+    voice->Release();
+    return std::make_unique<SilentSpeech>();
+  }
+  token->Release();
+  Diagnose("speech: speaking through SAPI");
+  return std::make_unique<SapiSpeech>(std::move(com), voice);
+}
+
+std::unique_ptr<Speech> OpenSystemSpeech() { return OpenSapiSpeech(SpVoiceClass); }
+
+bool ScreenReaderRunning() {
+  BOOL running = FALSE;
+  return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &running, 0) && running;
+}
+
+}  // namespace platform

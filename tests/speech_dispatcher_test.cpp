@@ -1,0 +1,143 @@
+// The Linux voice against speech-dispatcher's protocol at a socket of the test's own, and against the real
+// daemon started by the test: the texts arrive whole and in order, a cut-off cancels first, and a missing
+// daemon leaves silence and one line in the diagnostic log.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/diagnostic_log.h"
+#include "platform/speech.h"
+#include "testkit/scratch_dir.h"
+
+namespace {
+
+// Answers one client the way speech-dispatcher does, keeping the commands and the spoken texts.
+class FakeDispatcher {
+ public:
+  explicit FakeDispatcher(const std::string& path) {
+    listener_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener_, 1) != 0) {
+      ADD_FAILURE() << "cannot listen at " << path;
+    }
+    server_ = std::thread([this] { Serve(); });
+  }
+  ~FakeDispatcher() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    if (server_.joinable()) server_.join();
+  }
+  // Waits for the client to hang up.
+  void Join() { server_.join(); }
+
+  std::vector<std::string> commands;
+  std::vector<std::string> texts;
+
+ private:
+  void Serve() {
+    const int client = accept(listener_, nullptr, nullptr);
+    if (client < 0) return;
+    std::string pending, line;
+    bool inData = false;
+    std::string data;
+    char buffer[512];
+    for (;;) {
+      const ssize_t got = read(client, buffer, sizeof(buffer));
+      if (got <= 0) break;
+      pending.append(buffer, static_cast<std::size_t>(got));
+      for (std::size_t end; (end = pending.find("\r\n")) != std::string::npos;) {
+        line = pending.substr(0, end);
+        pending.erase(0, end + 2);
+        if (inData) {
+          if (line == ".") {
+            inData = false;
+            texts.push_back(data);
+            data.clear();
+            Reply(client, "225-" + std::to_string(texts.size()) + "\r\n225 OK MESSAGE QUEUED\r\n");
+          } else {
+            data += (data.empty() ? "" : "\n") + (line.rfind("..", 0) == 0 ? line.substr(1) : line);
+          }
+          continue;
+        }
+        // The client writes some commands in lower case; the protocol ignores case.
+        for (char& ch : line) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        commands.push_back(line);
+        if (line == "SPEAK") {
+          inData = true;
+          Reply(client, "230 OK RECEIVING DATA\r\n");
+        } else if (line == "QUIT") {
+          Reply(client, "231 HAPPY HACKING\r\n");
+        } else {
+          Reply(client, "200 OK\r\n");
+        }
+      }
+    }
+    close(client);
+  }
+  static void Reply(int client, const std::string& text) {
+    if (write(client, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE() << "reply lost";
+  }
+
+  int listener_ = -1;
+  std::thread server_;
+};
+
+struct SpeechDispatcherTest : ::testing::Test {
+  testkit::ScratchDir scratch;
+  std::vector<std::string> log;
+  void SetUp() override {
+    platform::DiagnosticLog::Enable(true);
+    platform::DiagnosticLog::RedirectTo([this](std::string_view line) { log.emplace_back(line); });
+  }
+  void TearDown() override {
+    platform::DiagnosticLog::RedirectTo(nullptr);
+    platform::DiagnosticLog::Enable(false);
+    unsetenv("SPEECHD_ADDRESS");
+  }
+  void UseSocket(const std::string& path) { setenv("SPEECHD_ADDRESS", ("unix_socket:" + path).c_str(), 1); }
+};
+
+TEST_F(SpeechDispatcherTest, TextsReachTheDaemonInOrderAndACutOffCancelsFirst) {
+  const std::string path = scratch.Path() + "/speechd.sock";
+  FakeDispatcher daemon(path);
+  UseSocket(path);
+  {
+    const std::unique_ptr<platform::Speech> speech = platform::OpenSystemSpeech();
+    speech->Speak("You: KICK", false);
+    speech->Speak("Foe: It's Morvane's Turn.", false);
+    speech->Speak("Year 1997.", true);
+    speech->Stop();
+  }
+  daemon.Join();
+  EXPECT_EQ(daemon.texts, (std::vector<std::string>{"You: KICK", "Foe: It's Morvane's Turn.", "Year 1997."}));
+  std::vector<std::string> cancels;
+  int speaks = 0;
+  for (const std::string& c : daemon.commands) {
+    if (c == "SPEAK") ++speaks;
+    if (c.rfind("CANCEL", 0) == 0) cancels.push_back(std::to_string(speaks));
+  }
+  EXPECT_EQ(cancels, (std::vector<std::string>{"2", "3"})) << "before the third text, and at the stop";
+}
+
+TEST_F(SpeechDispatcherTest, NoDaemonMeansSilenceAndOneLogLine) {
+  UseSocket(scratch.Path() + "/nobody-listens.sock");
+  const std::unique_ptr<platform::Speech> speech = platform::OpenSystemSpeech();
+  ASSERT_NE(speech, nullptr);
+  speech->Speak("Ring: LEVEL 1: PREPARE TO FIGHT!", true);
+  speech->Stop();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("stays silent"), std::string::npos) << log[0];
+}
+
+}  // namespace

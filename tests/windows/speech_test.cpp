@@ -1,0 +1,52 @@
+// SAPI under the game: the voice object made through COM takes lines and cut-offs without waiting, and a
+// voice class that cannot be made leaves silence and one line in the diagnostic log.
+#include "platform/speech.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/diagnostic_log.h"
+#include "platform/windows/sapi_speech.h"
+
+namespace {
+
+struct SapiSpeech : ::testing::Test {
+  std::vector<std::string> log;
+  void SetUp() override {
+    platform::DiagnosticLog::Enable(true);
+    platform::DiagnosticLog::RedirectTo([this](std::string_view line) { log.emplace_back(line); });
+  }
+  void TearDown() override {
+    platform::DiagnosticLog::RedirectTo(nullptr);
+    platform::DiagnosticLog::Enable(false);
+  }
+};
+
+TEST_F(SapiSpeech, TheStandardVoiceIsMadeThroughComAndSpeaksWithoutWaiting) {
+  const std::unique_ptr<platform::Speech> speech = platform::OpenSystemSpeech();
+  ASSERT_NE(speech, nullptr);
+  ASSERT_EQ(log.size(), 1u) << "one line says which way speech went";
+  const ULONGLONG start = GetTickCount64();
+  speech->Speak("Ring: LEVEL 1: PREPARE TO FIGHT!", false);
+  speech->Speak("You: It's Your Turn. Select Your Attack.", false);
+  speech->Speak("Year 1997.", true);
+  speech->Stop();
+  EXPECT_LT(GetTickCount64() - start, 1000u) << "the lines are not spoken while the game waits";
+  for (const std::string& line : log) EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+}
+
+TEST_F(SapiSpeech, AVoiceThatCannotBeMadeMeansSilenceAndOneLogLine) {
+  // A class nobody registered.
+  constexpr CLSID nobody = {0x0badc0de, 0x1234, 0x5678, {0x9a, 0xbc, 0xde, 0xf0, 0x12, 0x34, 0x56, 0x78}};
+  const std::unique_ptr<platform::Speech> speech = platform::OpenSapiSpeech(nobody);
+  ASSERT_NE(speech, nullptr);
+  speech->Speak("Ring: LEVEL 1: PREPARE TO FIGHT!", true);
+  speech->Stop();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("stays silent"), std::string::npos) << log[0];
+}
+
+}  // namespace
