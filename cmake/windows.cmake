@@ -18,7 +18,7 @@ set(BRIMMOCK_PLATFORM_LIBS
 # The Linux desktop's own platform files (FluidSynth and SDL2_mixer sound, the desktop opener, POSIX
 # calls) and the page's.
 set(BRIMMOCK_PLATFORM_EXCLUDE
-    "/(posix_[^/]*|x11_[^/]*|web_[^/]*|fluid_sequencer|library_logs|sdl_audio|sdl_host_services)\\.cpp$")
+    "/(posix_[^/]*|x11_[^/]*|web_[^/]*|background_sequencer|fluid_sequencer|library_logs|sdl_audio|sdl_host_services)\\.cpp$")
 
 include(cmake/embed.cmake)
 add_subdirectory(src)

@@ -1,5 +1,6 @@
 // The Linux desktop's services: cues and music through SDL2_mixer and FluidSynth, links through the
 // desktop's opener.
+#include "platform/background_sequencer.h"
 #include "platform/fluid_sequencer.h"
 #include "platform/host_services.h"
 #include "platform/posix_shell_opener.h"
@@ -11,7 +12,8 @@ struct HostServices::Parts {
   // Sound opens apart from the window; members are destroyed in reverse, the device last.
   SdlAudio audio;
   SdlWavPlayer cues{audio};
-  FluidSequencer sequencer{audio};
+  // The soundfont loads while the window opens and draws; the title music starts once it is in.
+  BackgroundSequencer sequencer{[this] { return std::make_unique<FluidSequencer>(audio); }};
   XdgShellOpener shell;
 };
 
