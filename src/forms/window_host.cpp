@@ -559,6 +559,7 @@ struct WindowHost::Impl {
 
   void Run() {
     Show();
+    gamepads.Start();
     while (!Finished()) {
       int timeout = gamepads.PollIntervalMs().value_or(-1);
       if (const std::optional<std::int64_t> due = loop.NextDueMs()) {

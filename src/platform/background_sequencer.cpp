@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "platform/diagnostic_log.h"
 
 namespace platform {
@@ -27,6 +32,11 @@ BackgroundSequencer::~BackgroundSequencer() {
 }
 
 void BackgroundSequencer::Make(const Maker& make) {
+#if defined(__linux__)
+  // On a busy machine the window's thread gets the processor first: the title shows before the music
+  // starts either way, and the synthesizer can wait a moment for it.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
   const auto start = std::chrono::steady_clock::now();
   std::unique_ptr<MidiSequencer> made = make ? make() : nullptr;
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
