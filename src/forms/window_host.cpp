@@ -555,11 +555,11 @@ struct WindowHost::Impl {
     SDL_ShowWindow(window.get());
     shown = true;
     Paint();
+    gamepads.Start();
   }
 
   void Run() {
     Show();
-    gamepads.Start();
     while (!Finished()) {
       int timeout = gamepads.PollIntervalMs().value_or(-1);
       if (const std::optional<std::int64_t> due = loop.NextDueMs()) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <system_error>
 #include <vector>
 
 #if defined(__linux__)
@@ -21,7 +22,21 @@ std::string OpenCommand(std::string_view path) {
 
 }  // namespace
 
-BackgroundSequencer::BackgroundSequencer(Maker make) : maker_([this, make = std::move(make)] { Make(make); }) {}
+BackgroundSequencer::BackgroundSequencer(Maker make) {
+  try {
+    maker_ = std::thread([this, make] {
+#if defined(__linux__)
+      // On a busy machine the window's thread gets the processor first: the title shows before the
+      // music starts either way, and the synthesizer can wait a moment for it.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+      Make(make);
+    });
+  } catch (const std::system_error&) {
+    // Short of memory for a thread, the music is still worth the wait.
+    Make(make);
+  }
+}
 
 BackgroundSequencer::~BackgroundSequencer() {
   {
@@ -32,11 +47,6 @@ BackgroundSequencer::~BackgroundSequencer() {
 }
 
 void BackgroundSequencer::Make(const Maker& make) {
-#if defined(__linux__)
-  // On a busy machine the window's thread gets the processor first: the title shows before the music
-  // starts either way, and the synthesizer can wait a moment for it.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-#endif
   const auto start = std::chrono::steady_clock::now();
   std::unique_ptr<MidiSequencer> made = make ? make() : nullptr;
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
