@@ -139,6 +139,18 @@ int main() {
   } else {
     std::printf("no soundfont at %s: the MIDI player's rows are n/a\n", bench::kSoundFont);
   }
+  // The game's own floor: one program with the same window playing the same piece with the same soundfont.
+  double windowMusicMb = std::nan("");
+  if (access(bench::kSoundFont, R_OK) == 0) {
+    bool playing = false;
+    Child floor = session.StartWindowMusicFloor(playing);
+    if (playing && session.SecondsUntilSize(bench::kMusicFloorTitle, kTitleSize, Clock::now())) {
+      std::this_thread::sleep_for(kSettle);
+      windowMusicMb = bench::Megabytes(testing_support::ResidentKilobytes(floor.Pid()));
+    } else {
+      std::printf("the bare window playing music did not come: its row is n/a\n");
+    }
+  }
   std::printf("floors: window %.1f MB, %.4f CPU s/s idle; MIDI player %.1f MB, %.4f CPU s/s playing\n", windowMb,
               windowCpu, midiMb, midiCpu);
   std::printf("game VmRSS against both floors together (window + MIDI player, %.1f MB): title %.2f, play %.2f\n",
@@ -149,6 +161,8 @@ int main() {
   // The loading tick comes 100 ms after the window opened by design; what is left is the start's own cost.
   bench::TableRow("start to title menu less the 100 ms loading tick", Median(gameStarts) - 100,
                   "bare SDL window, one frame", Median(floorStarts), "ms", 0);
+  bench::TableRow("VmRSS at the title menu, music on", titleMb, "bare SDL window playing the same piece", windowMusicMb,
+                  "MB");
   bench::TableRow("VmRSS at the title menu, music on", titleMb, "bare SDL window", windowMb, "MB");
   bench::TableRow("VmRSS at the title menu, music on", titleMb, "bare SDL2_mixer MIDI player", midiMb, "MB");
   bench::TableRow("VmRSS in play, music on", playMb, "bare SDL window", windowMb, "MB");

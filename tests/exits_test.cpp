@@ -76,7 +76,10 @@ class Exits : public ::testing::Test {
     return Spawn({"sh", "-c", line, BRIMMOCK_PROGRAM}, env, err, STDERR_FILENO, SIGKILL, err < 0);
   }
 
-  unsigned long WaitForWindow(Child& game) { return WaitForGameWindow(x_.get(), &game); }
+  // A program that ends before its window comes leaves its wait status in `ended`, when given.
+  unsigned long WaitForWindow(Child& game, std::optional<int>* ended = nullptr) {
+    return WaitForGameWindow(x_.get(), &game, ended);
+  }
 
   bool WaitForSize(unsigned long window, const std::string& size, std::chrono::milliseconds limit = 15s) {
     return Eventually([&] { return SizeOf(x_.get(), window) == size; }, limit, 5ms);
@@ -318,7 +321,8 @@ TEST_F(Exits, RunningOutOfMemoryLeavesNoFilesBehind) {
   for (int megabytes = 60; megabytes <= 104; megabytes += 4) {
     const std::string name = std::to_string(megabytes) + " MB";
     Child game = StartAsAPlayer("ulimit -v " + std::to_string(megabytes * 1000), false);
-    if (const unsigned long window = WaitForWindow(game); window != 0) {
+    std::optional<int> ended;
+    if (const unsigned long window = WaitForWindow(game, &ended); window != 0) {
       if (WaitForSize(window, kTitle, 5s)) {
         Click(window, 210, 230);
         std::this_thread::sleep_for(2s);
@@ -327,7 +331,7 @@ TEST_F(Exits, RunningOutOfMemoryLeavesNoFilesBehind) {
       std::this_thread::sleep_for(1s);
       AskToClose(x_.get(), window);
     }
-    const std::optional<int> ended = game.WaitFor(15s);
+    if (!ended) ended = game.WaitFor(15s);
     ASSERT_TRUE(ended.has_value()) << name << ": the program did not end";
     const bool coped = WIFEXITED(*ended) && (WEXITSTATUS(*ended) == 0 || WEXITSTATUS(*ended) == 1);
     const bool crashed =

@@ -11,6 +11,7 @@
 #include "platform/embedded_files.h"
 #include "shell/main_form.h"
 #include "shell/main_window.h"
+#include "shell/picture_store.h"
 #include "shell/window_settings.h"
 
 namespace {
@@ -414,6 +415,43 @@ TEST_F(DesignedWindow, AWindowThatShrinksBackLetsItsLargerPicturesGo) {
   for (const Step& step : steps) {
     Draw(step.scale);
     EXPECT_EQ(held(), step.held) << "drawn at " << step.scale << "x";
+  }
+}
+
+// Which renderings of a picture are decoded now, by factor ("1x" is the picture's own size).
+std::string HeldRenderings(const forms::Picture& picture) {
+  std::string factors;
+  for (const forms::LargerSource& source : picture->Larger) {
+    if (source.Held()) factors += std::to_string(source.Factor()) + "x";
+  }
+  return factors;
+}
+
+// The play pictures that loading hands on stay encoded until a play screen draws one; drawn, each shows
+// exactly what the picture decoded at once shows, and only the rendering on screen stays decoded.
+TEST_F(DesignedWindow, ThePlayPicturesAreDecodedOnlyWhenDrawn) {
+  const shell::PictureStore store;
+  for (const forms::Image& holder : store.Pictures) {
+    ASSERT_TRUE(holder.Picture) << holder.Name;
+    EXPECT_EQ(HeldRenderings(holder.Picture), "") << holder.Name << " was decoded before it was drawn";
+    EXPECT_EQ(holder.Picture->Width, 480) << holder.Name;
+    EXPECT_EQ(holder.Picture->Height, 360) << holder.Name;
+  }
+  PlayScreen();
+  f.PlayArea.Picture = shell::LoadDesignPicture("1998");
+  const forms::ImageData decodedAtOnce = Draw();
+  const forms::Picture kept = store.Pictures[2].Picture;
+  f.PlayArea.Picture = kept;
+  EXPECT_EQ(Draw().Pixels, decodedAtOnce.Pixels);
+  EXPECT_EQ(HeldRenderings(kept), "1x");
+  Draw(2);
+  EXPECT_EQ(HeldRenderings(kept), "2x") << "a larger window holds only its own rendering";
+  EXPECT_EQ(Draw().Pixels, decodedAtOnce.Pixels) << "back at 1x the picture is decoded again";
+  EXPECT_EQ(HeldRenderings(kept), "1x");
+  for (const forms::Image& holder : store.Pictures) {
+    if (holder.Picture != kept) {
+      EXPECT_EQ(HeldRenderings(holder.Picture), "") << holder.Name;
+    }
   }
 }
 

@@ -24,6 +24,7 @@ using testing_support::Environment;
 
 inline constexpr const char* kGameTitle = "Brimmock - a freeware game by Bramblewick Softworks";
 inline constexpr const char* kFloorTitle = "Brimmock window floor";
+inline constexpr const char* kMusicFloorTitle = "Brimmock window and music floor";
 inline constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 inline double SecondsSince(Clock::time_point start) {
@@ -68,6 +69,16 @@ class RealWindowSession {
   Child StartMidiFloor(bool& ready) {
     testing_support::Pipe out;
     Child child = Start({BRIMMOCK_MIDI_FLOOR, BRIMMOCK_TITLE_MUSIC, kSoundFont}, {}, out.fds[1]);
+    out.CloseWrite();
+    ready = child.Pid() > 0 && testing_support::ReadFrom(out.fds[0], std::chrono::seconds(15), true) == "playing\n";
+    return child;
+  }
+
+  // The bare window playing the game's title music; it has its window up and plays when `ready` is true.
+  Child StartWindowMusicFloor(bool& ready) {
+    testing_support::Pipe out;
+    Child child =
+        Start({BRIMMOCK_WINDOW_MUSIC_FLOOR, kMusicFloorTitle, BRIMMOCK_TITLE_MUSIC, kSoundFont}, {}, out.fds[1]);
     out.CloseWrite();
     ready = child.Pid() > 0 && testing_support::ReadFrom(out.fds[0], std::chrono::seconds(15), true) == "playing\n";
     return child;

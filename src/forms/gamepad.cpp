@@ -5,7 +5,8 @@
 
 namespace forms {
 
-Gamepads::Gamepads() {
+void Gamepads::Start() {
+  if (started_) return;
 #if SDL_JOYSTICK_EMSCRIPTEN
   // In a page SDL reads controllers through the browser, and once asked the browser keeps polling the
   // devices for as long as the page is open: an idle game would cost several times a blank page. The

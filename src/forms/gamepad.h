@@ -20,8 +20,11 @@ struct GamepadKey {
 
 class Gamepads {
  public:
-  // Starts SDL's controller support; without it there are simply no controllers.
-  Gamepads();
+  Gamepads() = default;
+  // Starts SDL's controller support, once; without it there are simply no controllers. The host starts
+  // it once its window is on the screen: looking for controllers takes a moment the first frame need
+  // not wait for, and the controllers already plugged in are announced then as if just plugged in.
+  void Start();
   ~Gamepads();
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;

@@ -50,6 +50,19 @@ Picture WithEncodedLargerSources(const Picture& picture,
   return combined;
 }
 
+Picture PictureDecodedWhenDrawn(int width, int height, std::span<const std::uint8_t> encoded,
+                                const std::vector<std::pair<int, std::span<const std::uint8_t>>>& larger) {
+  if (width <= 0 || height <= 0 || encoded.empty()) return nullptr;
+  auto image = std::make_shared<ImageData>();
+  image->Width = width;
+  image->Height = height;
+  image->Larger.emplace_back(1, encoded);
+  for (const auto& [factor, bytes] : larger) {
+    if (factor > 1 && !bytes.empty()) image->Larger.emplace_back(factor, bytes);
+  }
+  return image;
+}
+
 const ImageData* LargerSource::Get(const ImageData& base) const {
   if (!tried_) {
     tried_ = true;

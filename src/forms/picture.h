@@ -14,6 +14,7 @@ using Picture = std::shared_ptr<const ImageData>;
 
 // The same picture drawn at a whole multiple of its size, for larger windows: decoded already, or kept
 // encoded until a window of that size first shows it, so a window that never grows never pays for it.
+// A source of factor 1 holds the picture's own pixels, for a picture kept encoded until first drawn.
 class LargerSource {
  public:
   LargerSource(int factor, Picture decoded) : factor_(factor), decoded_(std::move(decoded)), tried_(true) {}
@@ -53,5 +54,9 @@ Picture WithLargerSources(const Picture& picture, const std::vector<Picture>& la
 // The picture with encoded larger sources, each named with its factor and decoded when first drawn.
 Picture WithEncodedLargerSources(const Picture& picture,
                                  const std::vector<std::pair<int, std::span<const std::uint8_t>>>& larger);
+// A picture of the given size whose pixels stay encoded until it is first drawn, with its encoded
+// larger sources beside it; bytes that decode to another size draw nothing.
+Picture PictureDecodedWhenDrawn(int width, int height, std::span<const std::uint8_t> encoded,
+                                const std::vector<std::pair<int, std::span<const std::uint8_t>>>& larger);
 
 }  // namespace forms

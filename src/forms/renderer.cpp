@@ -60,11 +60,6 @@ void KeepOnly(const ImageData& image, const LargerSource* used) {
 // The picture's pixels at a whole multiple of its size: a larger source of exactly that size when it has
 // one, else the largest it has (or itself), smoothly scaled into a new surface.
 SurfacePtr PictureAtScale(const ImageData& image, int scale) {
-  if (scale == 1) {
-    KeepOnly(image, nullptr);
-    return WrapPicture(image);
-  }
-  const ImageData* best = &image;
   for (const LargerSource& larger : image.Larger) {
     if (larger.Factor() != scale) continue;
     if (const ImageData* exact = larger.Get(image)) {
@@ -72,6 +67,11 @@ SurfacePtr PictureAtScale(const ImageData& image, int scale) {
       return WrapPicture(*exact);
     }
   }
+  if (scale == 1) {
+    KeepOnly(image, nullptr);
+    return WrapPicture(image);
+  }
+  const ImageData* best = &image;
   // Only the largest source is decoded for a scale that has none of its own.
   const LargerSource* largest = nullptr;
   for (const LargerSource& larger : image.Larger) {

@@ -350,6 +350,7 @@ struct WindowHost::Impl {
     SDL_ShowWindow(window.get());
     shown = true;
     Paint();
+    gamepads.Start();
   }
 
   void Run() {

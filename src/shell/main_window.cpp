@@ -226,14 +226,30 @@ void DesignKeyboard(MainForm& f) {
 // A picture of the window design with its larger renderings for larger windows, where the program has them.
 // The larger renderings stay encoded until a larger window first shows them: decoded, the three sizes of
 // every picture would take about 80 MB and a good part of the start.
-forms::Picture LoadDesignPicture(const std::string& name) {
+namespace {
+
+std::vector<std::pair<int, std::span<const std::uint8_t>>> LargerRenderings(const std::string& name) {
   std::vector<std::pair<int, std::span<const std::uint8_t>>> larger;
   for (int factor : {2, 3}) {
     larger.emplace_back(factor,
                         platform::FindEmbeddedFile("pictures/" + std::to_string(factor) + "x/" + name + ".jpg"));
   }
+  return larger;
+}
+
+}  // namespace
+
+forms::Picture LoadDesignPicture(const std::string& name) {
   return forms::WithEncodedLargerSources(forms::LoadPicture(platform::FindEmbeddedFile("pictures/" + name + ".jpg")),
-                                         larger);
+                                         LargerRenderings(name));
+}
+
+// The scenes and the end pictures show only in play, so a start that never plays never decodes them: seven
+// decoded pictures would take about 5 MB and a good part of the loading.
+forms::Picture LoadDesignPictureWhenDrawn(const std::string& name) {
+  constexpr int kPlayAreaWidth = 480, kPlayAreaHeight = 360;
+  return forms::PictureDecodedWhenDrawn(
+      kPlayAreaWidth, kPlayAreaHeight, platform::FindEmbeddedFile("pictures/" + name + ".jpg"), LargerRenderings(name));
 }
 
 std::string HomePageAddress() { return BRIMMOCK_HOME_PAGE; }

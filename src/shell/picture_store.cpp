@@ -19,7 +19,7 @@ PictureStore::PictureStore() : forms::Form("PicForm") {
     holder.Width = forms::Px(2280);
     holder.Height = forms::Px(2040);
     holder.Stretch = true;
-    holder.Picture = LoadDesignPicture(PictureNames[i]);
+    holder.Picture = LoadDesignPictureWhenDrawn(PictureNames[i]);
     Add(holder);
   }
 }

@@ -132,10 +132,18 @@ Child StartGameOn(const std::string& display, const std::string& temp, const Env
   return Spawn({BRIMMOCK_PROGRAM}, env, -1, STDOUT_FILENO, SIGKILL, true);
 }
 
-unsigned long WaitForGameWindow(XLink* x, Child* game) {
+unsigned long WaitForGameWindow(XLink* x, Child* game, std::optional<int>* ended) {
   using namespace std::chrono_literals;
   unsigned long window = 0;
-  Eventually([&] { return (window = GameWindow(x)) != 0 || (game && game->WaitFor(0s).has_value()); }, 15s, 5ms);
+  Eventually(
+      [&] {
+        if ((window = GameWindow(x)) != 0) return true;
+        if (!game) return false;
+        const std::optional<int> status = game->WaitFor(0s);
+        if (status && ended) *ended = status;
+        return status.has_value();
+      },
+      15s, 5ms);
   return window;
 }
 

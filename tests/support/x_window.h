@@ -38,8 +38,8 @@ std::optional<ScreenBox> FrameOf(XLink* x, unsigned long window);
 Child StartGameOn(const std::string& display, const std::string& temp, const Environment& more = {});
 
 // The game's window once it shows, waiting up to 15 s; 0 when none came, or as soon as the given game
-// ended without one.
-unsigned long WaitForGameWindow(XLink* x, Child* game = nullptr);
+// ended without one, whose wait status then goes to `ended` when given.
+unsigned long WaitForGameWindow(XLink* x, Child* game = nullptr, std::optional<int>* ended = nullptr);
 
 // What a window manager sends when the user clicks the close box.
 bool AskToClose(XLink* x, unsigned long window);

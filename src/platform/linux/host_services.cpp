@@ -2,6 +2,7 @@
 // desktop's opener.
 #include "platform/host_services.h"
 
+#include "platform/linux/background_sequencer.h"
 #include "platform/linux/fluid_sequencer.h"
 #include "platform/linux/shell_opener.h"
 #include "platform/sdl/audio.h"
@@ -12,7 +13,8 @@ struct HostServices::Parts {
   // Sound opens apart from the window; members are destroyed in reverse, the device last.
   SdlAudio audio;
   SdlWavPlayer cues{audio};
-  FluidSequencer sequencer{audio};
+  // The soundfont loads while the window opens and draws; the title music starts once it is in.
+  BackgroundSequencer sequencer{[this] { return std::make_unique<FluidSequencer>(audio); }};
   XdgShellOpener shell;
 };
 
