@@ -1,9 +1,9 @@
 // Speech in the page: each line goes to the page's speech script (web/speech.js), which puts it into a
 // polite live region for the browser's own screen reader and, while speech is on, says it with the Web
 // Speech API. A page without that script stays silent.
-#include <emscripten.h>
-
 #include "platform/speech.h"
+
+#include <emscripten.h>
 
 namespace {
 
