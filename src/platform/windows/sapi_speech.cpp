@@ -8,7 +8,7 @@
 #include <sapi.h>
 
 #include "platform/diagnostic_log.h"
-#include "platform/win_unicode.h"
+#include "platform/windows/unicode.h"
 
 namespace platform {
 namespace {
