@@ -45,13 +45,19 @@ class SapiSpeech : public Speech {
     const std::wstring wide = Widen(text);
     DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML;
     if (interruptPrevious) flags |= SPF_PURGEBEFORESPEAK;
-    if (FAILED(voice_->Speak(wide.c_str(), flags, nullptr))) Diagnose("speech: the SAPI voice refused a text");
+    const HRESULT spoken = voice_->Speak(wide.c_str(), flags, nullptr);
+    // A voice without a working engine refuses every line: the log says so once, not once a line.
+    if (FAILED(spoken) && !refusalLogged_) {
+      Diagnose("speech: the SAPI voice refused a text (error ", static_cast<long>(spoken), "); it may stay silent");
+      refusalLogged_ = true;
+    }
   }
   void Stop() override { voice_->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr); }
 
  private:
   std::unique_ptr<ComApartment> com_;
   ISpVoice* voice_;
+  bool refusalLogged_ = false;
 };
 
 }  // namespace
