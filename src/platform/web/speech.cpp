@@ -7,16 +7,20 @@
 
 namespace {
 
+// JavaScript, which the formatter would break.
+// clang-format off
 EM_JS(void, brimmock_speak, (const char* text, int interrupt), {
-  if (globalThis.brimmockSpeech) globalThis.brimmockSpeech.speak(UTF8ToString(text), interrupt != = 0);
+  if (globalThis.brimmockSpeech) globalThis.brimmockSpeech.speak(UTF8ToString(text), interrupt !== 0);
 });
 
 EM_JS(void, brimmock_stop_speaking, (), {
   if (globalThis.brimmockSpeech) globalThis.brimmockSpeech.stop();
 });
 
-EM_JS(int, brimmock_screen_reader_asked, (),
-      { return globalThis.brimmockSpeech && globalThis.brimmockSpeech.asked() ? 1 : 0; });
+EM_JS(int, brimmock_screen_reader_asked, (), {
+  return globalThis.brimmockSpeech && globalThis.brimmockSpeech.asked() ? 1 : 0;
+});
+// clang-format on
 
 class PageSpeech : public platform::Speech {
  public:
