@@ -95,6 +95,20 @@ TEST_F(NarratorTest, SilentUntilSwitchedOnAndOpensTheServiceOnce) {
                                                                {"Speech on. Control S switches it off.", true}}));
 }
 
+TEST_F(NarratorTest, TheTranscriptShowsEveryLineSpeechOnOrOff) {
+  auto shown = std::make_unique<RecordingSpeech>();
+  const RecordingSpeech& transcript = *shown;
+  narrator.SetTranscript(std::move(shown));
+  narrator.Say("Ring: LEVEL 1: PREPARE TO FIGHT!", Cut::Message);
+  EXPECT_EQ(opened, 0) << "the voice stays shut while speech is off";
+  narrator.SwitchOn(true);
+  narrator.Say("Title.", Cut::Everything);
+  ASSERT_EQ(transcript.lines.size(), 3u);
+  EXPECT_EQ(transcript.lines[0].text, "Ring: LEVEL 1: PREPARE TO FIGHT!");
+  EXPECT_EQ(transcript.lines[1].text, "Speech on. Control S switches it off.");
+  EXPECT_EQ(speech->lines.size(), 2u) << "the voice says only what came once it was on";
+}
+
 TEST_F(NarratorTest, NewsIsNeverCutOffByALaterLineButChatterIsOnceSpeechFallsBehind) {
   narrator.SwitchOn(true);
   const std::int64_t t = 10000;  // long after the switch's words

@@ -1,6 +1,6 @@
-// The page's side of the game's speech: every line the game says goes into a polite live region, which
-// the browser's own screen reader reads, and is spoken with the Web Speech API while the game's speech is
-// on. "?speak" in the page's address starts the game with speech on.
+// The page's side of the game's speech: every line the game would say goes into a polite live region,
+// which the browser's own screen reader reads, whether or not the game's speech is on; while it is on, the
+// line is also spoken with the Web Speech API. "?speak" in the page's address starts the game with speech on.
 'use strict';
 (function () {
   const region = document.createElement('div');
@@ -14,12 +14,14 @@
 
   const voice = globalThis.speechSynthesis;
   globalThis.brimmockSpeech = {
-    speak(text, interrupt) {
+    show(text) {
       const line = document.createElement('p');
       line.textContent = text;
       // The log keeps the latest lines only; the screen reader has read the older ones.
       while (region.childElementCount >= 20) region.firstElementChild.remove();
       region.appendChild(line);
+    },
+    speak(text, interrupt) {
       if (!voice || typeof SpeechSynthesisUtterance !== 'function') return;
       if (interrupt) voice.cancel();
       voice.speak(new SpeechSynthesisUtterance(text));

@@ -28,6 +28,10 @@ class SilentSpeech : public Speech {
 // and writes one line to the diagnostic log; it never fails the game.
 std::unique_ptr<Speech> OpenSystemSpeech();
 
+// Where the host shows every line the game would say to its own screen reader, whether or not the game's
+// speech is on: the page's live region. Nothing on a desktop, whose screen reader cannot see the game.
+std::unique_ptr<Speech> OpenTranscript();
+
 // Whether the desktop reports that a screen reader is running, so that the game speaks by itself.
 bool ScreenReaderRunning();
 

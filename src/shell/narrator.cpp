@@ -87,7 +87,10 @@ void Narrator::SwitchOn(bool on) {
 }
 
 void Narrator::Say(const std::string& text, Cut cut) {
-  if (!on_) return;
+  if (!on_) {
+    if (transcript_) transcript_->Speak(text, false);
+    return;
+  }
   const std::int64_t now = clock_.NowMs();
   bool interrupt = false;
   if (cut == Cut::Everything) {
@@ -107,6 +110,7 @@ void Narrator::Send(const std::string& text, bool interrupt, bool news) {
   doneAtMs_ = start + EstimatedMs(text);
   if (news) newsDoneAtMs_ = doneAtMs_;
   last_ = text;
+  if (transcript_) transcript_->Speak(text, interrupt);
   speech_->Speak(text, interrupt);
 }
 

@@ -43,10 +43,13 @@ class Narrator {
   Narrator(platform::Clock& clock, Opener opener) : clock_(clock), opener_(std::move(opener)) {}
 
   void SetOpener(Opener opener) { opener_ = std::move(opener); }
+  // Where the host shows every line to its own screen reader (a page's live region): it gets each line,
+  // speech on or off, and keeps them all, since nothing is cut off there.
+  void SetTranscript(std::unique_ptr<platform::Speech> transcript) { transcript_ = std::move(transcript); }
   bool On() const { return on_; }
   // Switches speech and says so, with the key that switches it back.
   void SwitchOn(bool on);
-  // Says a line while speech is on.
+  // Says a line while speech is on; the transcript shows it either way.
   void Say(const std::string& text, Cut cut);
   // Whether this text is the last line said and still being spoken.
   bool StillSaying(const std::string& text) const;
@@ -60,6 +63,7 @@ class Narrator {
   platform::Clock& clock_;
   Opener opener_;
   std::unique_ptr<platform::Speech> speech_;
+  std::unique_ptr<platform::Speech> transcript_;
   bool on_ = false;
   // Estimates in the game's clock: when the voice will have said everything sent, when it will have said
   // the last line that is news rather than chatter, and until when the switch's own words are kept whole.

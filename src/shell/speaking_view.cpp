@@ -17,7 +17,10 @@ bool IsPlayScreen(engine::Screen screen) {
 void SpeakingView::Listen(const engine::Match& match) {
   match_ = &match;
   form_.FocusMoved = [this] {
-    if (form_.ActiveControl) narrator_.Say(DescribeControl(*form_.ActiveControl), Cut::Everything);
+    // The focus leaves the game only where a page surrounds it, for the page's own controls.
+    narrator_.Say(
+        form_.ActiveControl ? DescribeControl(*form_.ActiveControl) : "Out of the game, on the page's own controls.",
+        Cut::Everything);
   };
   form_.OtherKey = [this](forms::Key key, bool ctrl) { return KeyPressed(key, ctrl); };
   for (forms::CheckBox* box : {&form_.MusicEnabled, &form_.SoundEnabled, &form_.FastMessage}) {

@@ -1,6 +1,6 @@
-// Speech in the page: each line goes to the page's speech script (web/speech.js), which puts it into a
-// polite live region for the browser's own screen reader and, while speech is on, says it with the Web
-// Speech API. A page without that script stays silent.
+// Speech in the page, through the page's speech script (web/speech.js): every line the game would say goes
+// into a polite live region for the browser's own screen reader, speech on or off, and while the game's
+// speech is on it is also said with the Web Speech API. A page without that script stays silent.
 #include "platform/speech.h"
 
 #include <emscripten.h>
@@ -11,6 +11,10 @@ namespace {
 // clang-format off
 EM_JS(void, brimmock_speak, (const char* text, int interrupt), {
   if (globalThis.brimmockSpeech) globalThis.brimmockSpeech.speak(UTF8ToString(text), interrupt !== 0);
+});
+
+EM_JS(void, brimmock_show_spoken, (const char* text), {
+  if (globalThis.brimmockSpeech) globalThis.brimmockSpeech.show(UTF8ToString(text));
 });
 
 EM_JS(void, brimmock_stop_speaking, (), {
@@ -30,11 +34,20 @@ class PageSpeech : public platform::Speech {
   void Stop() override { brimmock_stop_speaking(); }
 };
 
+// The live region keeps every line; the screen reader reads them in turn, so nothing is cut off there.
+class LiveRegion : public platform::Speech {
+ public:
+  void Speak(const std::string& text, bool) override { brimmock_show_spoken(text.c_str()); }
+  void Stop() override {}
+};
+
 }  // namespace
 
 namespace platform {
 
 std::unique_ptr<Speech> OpenSystemSpeech() { return std::make_unique<PageSpeech>(); }
+
+std::unique_ptr<Speech> OpenTranscript() { return std::make_unique<LiveRegion>(); }
 
 // A page cannot see the screen reader; the page's address may ask for speech ("?speak").
 bool ScreenReaderRunning() { return brimmock_screen_reader_asked() != 0; }
