@@ -107,6 +107,8 @@ endforeach()
 page_file(manifest.webmanifest "${PROJECT_SOURCE_DIR}/web/manifest.webmanifest")
 # The page's spoken lines and live region, which index.html loads.
 page_file(speech.js "${PROJECT_SOURCE_DIR}/web/speech.js")
+# The page's buttons and check boxes over the canvas, for screen readers.
+page_file(controls.js "${PROJECT_SOURCE_DIR}/web/controls.js")
 foreach(entry IN LISTS licence_files)
   string(REPLACE "=" ";" parts "${entry}")
   list(GET parts 0 to)

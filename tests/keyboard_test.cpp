@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/offered_controls.h"
 #include "shell/main_window.h"
 #include "support/game_harness.h"
 
@@ -164,6 +165,83 @@ TEST_F(KeyboardGame, TAndQChooseOnTheGameOverScreenAndEnterOnTheVictoryScreen) {
   ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::Done).Visible; }));
   EXPECT_TRUE(Press(Key::Enter));
   EXPECT_TRUE(h.loop.Quitting());
+}
+
+// What a page's screen reader is offered: "label role [checked] [unavailable] [focused] [key K]".
+std::vector<std::string> Offered(const forms::Form& form, forms::Placement placement = {}) {
+  std::vector<std::string> lines;
+  for (const platform::PageControl& c : forms::OfferedControls(form, placement)) {
+    using Role = platform::PageControl::Role;
+    std::string line = c.label + (c.role == Role::CheckBox ? " checkbox" : c.role == Role::Link ? " link" : " button");
+    if (c.checked) line += " checked";
+    if (!c.enabled) line += " unavailable";
+    if (c.focused) line += " focused";
+    if (!c.key.empty()) line += " key " + c.key;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(KeyboardGame, AScreenReaderIsOfferedTheControlsOfEachScreenInTheKeyboardsOrder) {
+  EXPECT_EQ(Offered(h.form), (std::vector<std::string>{
+                                 "Start New Game button focused", "Continue Game button unavailable",
+                                 "Instructions/Story button", "Exit Game button", "Music Enabled? checkbox checked",
+                                 "Sound Effects? checkbox checked", "Fast Messages? checkbox checked",
+                                 h.form.HomePageLink.Caption + " link", h.form.EmailLink.Caption + " link"}));
+  // Each lies where the window draws it, at the factor and offset it is drawn at.
+  const std::vector<platform::PageControl> at1 = forms::OfferedControls(h.form, {});
+  const std::vector<platform::PageControl> at3 = forms::OfferedControls(h.form, {3, 10, 20});
+  ASSERT_EQ(at1.size(), at3.size());
+  for (std::size_t i = 0; i < at1.size(); ++i) {
+    EXPECT_EQ(at3[i].x, 10 + 3 * at1[i].x) << at1[i].name;
+    EXPECT_EQ(at3[i].y, 20 + 3 * at1[i].y) << at1[i].name;
+    EXPECT_EQ(at3[i].width, 3 * at1[i].width) << at1[i].name;
+    EXPECT_GT(at1[i].width * at1[i].height, 0) << at1[i].name;
+  }
+  EXPECT_EQ(at1[0].name, "Command1") << "a control comes back by its widget's name";
+
+  Press(Key::Enter);
+  ASSERT_TRUE(h.WaitForPlayersTurn());
+  EXPECT_EQ(Offered(h.form),
+            (std::vector<std::string>{"Dodge button key 1", "Punch button key 2", "Power-Punch button key 3",
+                                      "Recovery button key 4", "Kick button key 5", "Power-Kick button key 6"}))
+      << "the hidden menu is not offered; the six moves are, in their keys' order";
+
+  h.game.Match.Bars.player.life = 1;
+  Press(CharacterKey('1'));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::TryAgain).Visible; }));
+  EXPECT_EQ(Offered(h.form), (std::vector<std::string>{"Try Again button key T", "Quit Playing button key Q"}));
+}
+
+TEST_F(KeyboardGame, AScreenReaderMovesTheFocusAndPressesAsAClickWould) {
+  int focusMoves = 0;
+  h.form.FocusMoved = [&] { ++focusMoves; };
+  const auto request = [&](const std::string& name, bool press) {
+    const bool repaint = keyboard.Request({name, press});
+    h.loop.DoEvents();
+    return repaint;
+  };
+  EXPECT_TRUE(request("MusicEnabled", false));
+  EXPECT_EQ(h.form.ActiveControl, &h.form.MusicEnabled);
+  EXPECT_EQ(focusMoves, 1);
+  EXPECT_FALSE(request("MusicEnabled", false)) << "the page following the game's own focus changes nothing";
+  EXPECT_FALSE(request("Command3", false)) << "the greyed button takes no focus";
+  EXPECT_FALSE(request("NoSuchControl", true));
+  EXPECT_EQ(focusMoves, 1);
+
+  EXPECT_TRUE(request("MusicEnabled", true));
+  EXPECT_EQ(h.form.MusicEnabled.Value, 0) << "a press toggles the box as a click does";
+  EXPECT_FALSE(request("Command3", true));
+  EXPECT_EQ(h.form.Height, 6255) << "the greyed button does nothing";
+
+  EXPECT_TRUE(request("Command1", true));
+  EXPECT_EQ(h.form.ActiveControl, &h.form.StartNewGame) << "the focus goes to what was pressed, as with a click";
+  h.random.SetFallback(0.5f);
+  ASSERT_TRUE(h.WaitForPlayersTurn());
+  EXPECT_FALSE(request("Command4", true)) << "the menu behind the play screen cannot be pressed";
+  EXPECT_TRUE(request(h.form.Action(engine::Move::Kick).Name, true));
+  EXPECT_EQ(h.form.InfoText.Caption, "-=-=- KICK -=-=-") << "a move's button chooses the move";
+  EXPECT_FALSE(request(h.form.Action(engine::Move::Punch).Name, false)) << "a move is no tab stop";
 }
 
 TEST_F(KeyboardGame, EscapeAsksToCloseAndAHeldKeyPressesOnce) {

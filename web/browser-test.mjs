@@ -132,7 +132,21 @@ try {
   const opened = [];
   browser.on('targetcreated', (t) => opened.push(t));
 
-  await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+  // The game's diagnostic log is on (?log), so that the test sees each message line the game shows.
+  const shownLines = [];
+  page.on('console', (m) => {
+    const shown = /^brimmock: message line: (.*)$/.exec(m.text());
+    if (shown) shownLines.push(shown[1]);
+  });
+  await page.evaluateOnNewDocument(() => {
+    window.spokenLines = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) for (const node of change.addedNodes) {
+        if (node.parentElement && node.parentElement.id === 'spoken') window.spokenLines.push(node.textContent);
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
+  await page.goto(server.url + 'index.html?log', { waitUntil: 'load' });
   // Links the game clicks are recorded; a mail link goes no further in a test.
   await page.evaluate(() => {
     window.linksClicked = [];
@@ -235,6 +249,23 @@ try {
     }
     return same / (r.w * r.h);
   }
+  // The game's controls as the browser's accessibility tree has them: 'role "name" state...' for each.
+  async function controlsInTree() {
+    const tree = await page.accessibility.snapshot({ root: await page.$('#controls'), interestingOnly: false });
+    const lines = [];
+    const walk = (node) => {
+      if (['button', 'checkbox', 'link'].includes(node.role)) {
+        lines.push([`${node.role} "${node.name}"`, node.checked ? 'checked' : '', node.disabled ? 'unavailable' : '',
+          node.focused ? 'focused' : '', node.keyshortcuts ? 'key ' + node.keyshortcuts : ''].filter(Boolean).join(' '));
+        return;
+      }
+      for (const child of node.children || []) walk(child);
+    };
+    if (tree) walk(tree);
+    return lines;
+  }
+  // Every line put into the live region since the page's start, as the screen reader would read it.
+  const spokenLines = () => page.evaluate(() => window.spokenLines.slice());
   const messageColour = () => pixel(at.message.x + 1, at.message.y + 1);
   const sameColour = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 2);
 
@@ -251,6 +282,17 @@ try {
   check(titleDiffers.count === 0, `the title's texts are the desktop's pixel for pixel (${titleDiffers.text})`);
   const picture = await samePicture('title-menu', { x: 0, y: 0, w: 480, h: 200 });
   check(picture >= 0.9, `the title picture matches the desktop's (${(picture * 100).toFixed(1)}% of pixels)`);
+
+  // A screen reader finds every control of the title menu as a real control, named, in the game's focus
+  // order, with the game's focus on the first; the live region has said where the player is.
+  const titleControls = await controlsInTree();
+  const wantTitle = ['button "Start New Game" focused', 'button "Continue Game" unavailable', 'button "Instructions/Story"',
+    'button "Exit Game"', 'checkbox "Music Enabled?" checked', 'checkbox "Sound Effects?" checked',
+    'checkbox "Fast Messages?" checked'];
+  check(JSON.stringify(titleControls.slice(0, 7)) === JSON.stringify(wantTitle) && titleControls.length === 9 &&
+    titleControls.slice(7).every((c) => /^link "[^"]+"$/.test(c)),
+  `the accessibility tree names the title menu's controls, their roles and states (${titleControls.join('; ')})`);
+  check((await spokenLines()).some((l) => l.startsWith('Title.')), 'the live region says the title, with speech off');
 
   // Sound waits for the first gesture; a key is one.
   const audioState = () => page.evaluate(() => {
@@ -346,7 +388,17 @@ try {
       for (const [name, value] of Object.entries(kinds)) if (sameColour(colour, value)) seen.add(name);
       if (await yourTurn()) {
         await onMove(turns, 'before');
-        await click(moveFor(turns));
+        const move = moveFor(turns);
+        // A move by name is pressed through its button, as a screen reader presses it, or by Space with the
+        // button focused ("focus:" before the name), as a screen reader's own keys press it.
+        if (typeof move !== 'string') {
+          await click(move);
+        } else if (move.startsWith('focus:')) {
+          await page.focus(`#controls [aria-label="${move.slice(6)}"]`);
+          await page.keyboard.press('Space');
+        } else {
+          await page.$eval(`#controls [aria-label="${move}"]`, (b) => b.click());
+        }
         turns++;
         await sleep(300);
         await onMove(turns, 'after');
@@ -358,11 +410,21 @@ try {
     }
     return { decided: null, turns };
   }
-  const first = await fightYear((turn) => (turn % 2 ? at.powerKick : at.kick), 'play-1997', async (turn, when) => {
+  const spokenBeforeYear = (await spokenLines()).length;
+  const shownBeforeYear = shownLines.length;
+  const first = await fightYear((turn) => (turn === 0 ? 'Kick' : turn % 2 ? at.powerKick : at.kick), 'play-1997', async (turn, when) => {
     if (turn === 0 && when === 'before') {
       const turnDiffers = await settlesLike('play-your-turn', turnTexts, 5000);
       check(turnDiffers.count === 0, `the player's turn's texts are the desktop's pixel for pixel (${turnDiffers.text})`);
       await shoot('2-fight-your-turn');
+      const moves = await controlsInTree();
+      check(JSON.stringify(moves) === JSON.stringify(['button "Dodge" key 1', 'button "Punch" key 2', 'button "Power-Punch" key 3',
+        'button "Recovery" key 4', 'button "Kick" key 5', 'button "Power-Kick" key 6']),
+      `the accessibility tree names the six moves with their keys, and nothing of the menu behind them (${moves.join('; ')})`);
+    }
+    if (turn === 1 && when === 'after') {
+      const said = await spokenLines();
+      check(said.includes('You: KICK'), 'the Kick button, pressed as a screen reader presses it, chose the kick');
     }
     if (turn === 1 && when === 'after') {
       const still = await sameText('play-your-turn', at.message);
@@ -372,13 +434,32 @@ try {
     }
   });
   check(first.decided !== null, `the year came to its decision after ${first.turns} moves (${first.decided})`);
+  // Every message line of the year, in order, is in the live region with its cue, and nothing else is
+  // said between them but screens, focus and answers.
+  await sleep(500);
+  // The spoken line is the shown one with a cue word before it and without its "-=-=-" decoration.
+  const bare = (line) => line.replace(/^[-= ]+|[-= ]+$/g, '');
+  const spokenMessages = (await spokenLines()).slice(spokenBeforeYear).filter((l) => /^(Ring|You|Foe|Note): /.test(l))
+    .map((l) => l.replace(/^\w+: /, ''));
+  const shownMessages = shownLines.slice(shownBeforeYear).map(bare);
+  const firstDifference = shownMessages.findIndex((l, i) => spokenMessages[i] !== l);
+  check(shownMessages.length > 10 && shownMessages.length === spokenMessages.length && firstDifference < 0,
+    `the live region carries every message line of the year, in order (${shownMessages.length} shown, ` +
+    `${spokenMessages.length} in the region${firstDifference >= 0 ? `, first apart: "${shownMessages[firstDifference]}" / "${spokenMessages[firstDifference]}"` : ''})`);
   check(seen.has('morvane'), 'Morvane\'s messages are shown on light red');
   await sleep(1500);
   await shoot('4-decided');
   // Recovery and Dodge in turn never hurt Morvane, and her blow after a Recovery lands harder: that year
   // is lost.
   if (first.decided === 'won') {
-    const second = await fightYear((turn) => (turn % 2 ? at.dodge : at.recovery), 'play-1998', async () => {});
+    const second = await fightYear((turn) => (turn === 0 ? 'focus:Recovery' : turn % 2 ? at.dodge : at.recovery), 'play-1998',
+      async (turn, when) => {
+        if (turn === 1 && when === 'after') {
+          const said = await spokenLines();
+          check(said.filter((l) => l === 'You: RECOVERY').length === 1,
+            'Space on the focused Recovery button chose the recovery, once');
+        }
+      });
     check(second.decided === 'lost', `a year of Recovery and Dodge ends in the game-over screen after ${second.turns} moves (${second.decided})`);
   }
   await sleep(1000);
@@ -391,10 +472,15 @@ try {
   await shoot('6-title-again');
   // Tab goes over the game's controls and then on to the page's own; Shift+Tab comes back into the game,
   // whose keys then work again (Escape on the title asks to end the game, which it answers by ending).
-  const focused = () => page.evaluate(() => document.activeElement && (document.activeElement.id || document.activeElement.tagName));
+  // The canvas or one of the game's controls over it is "game".
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    if (e && e.closest('#game')) return 'game';
+    return e && (e.id || e.tagName);
+  });
   await page.focus('#canvas');
   let tabs = 0;
-  while (tabs < 20 && await focused() === 'canvas') {
+  while (tabs < 20 && await focused() === 'game') {
     await page.keyboard.press('Tab');
     tabs++;
     await sleep(150);
@@ -407,7 +493,9 @@ try {
   await page.keyboard.press('Tab');
   await page.keyboard.up('Shift');
   await sleep(300);
-  check(await focused() === 'canvas', `Shift+Tab from "Close" comes back into the game (at ${await focused()})`);
+  const backOn = (await controlsInTree()).find((c) => c.endsWith(' focused'));
+  check(await focused() === 'game' && backOn === titleControls[8] + ' focused',
+    `Shift+Tab from "Close" comes back into the game on its last control (at ${await focused()}, on ${backOn})`);
   await shoot('7-focus-back-in-game');
 
   // The page's handle on the game's file system outlives the game, to see that the end cleared it.

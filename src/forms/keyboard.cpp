@@ -6,12 +6,13 @@
 
 #include <algorithm>
 
+#include "forms/offered_controls.h"
 #include "platform/desktop_dpi.h"
 
 namespace forms {
 
-bool Reachable(const Form& form, const Widget& widget) {
-  if (!IsShown(widget) || !widget.Enabled) return false;
+bool Uncovered(const Form& form, const Widget& widget) {
+  if (!IsShown(widget)) return false;
   int x = widget.Left + widget.ActualWidth() / 2, y = widget.Top + widget.ActualHeight() / 2;
   for (const Container* c = widget.Parent; c != nullptr && c != &form;) {
     const auto* holder = dynamic_cast<const Widget*>(c);
@@ -22,6 +23,8 @@ bool Reachable(const Form& form, const Widget& widget) {
   }
   return form.WidgetAt(x, y) == &widget;
 }
+
+bool Reachable(const Form& form, const Widget& widget) { return widget.Enabled && Uncovered(form, widget); }
 
 bool Keyboard::PressWidget(Widget* widget) {
   if (!widget || !Reachable(form_, *widget)) return false;
@@ -43,6 +46,7 @@ bool Keyboard::MoveFocus(int step) {
     if ((at + step < 0 || at + step >= count) && platform::PassFocusOut(step)) {
       form_.ActiveControl = nullptr;
       form_.FocusRectShown = false;
+      if (form_.FocusMoved) form_.FocusMoved();
       return true;
     }
     at = ((at + step) % count + count) % count;
@@ -131,6 +135,23 @@ bool Keyboard::Handle(const SDL_Event& e) {
 void Keyboard::Clicked(Widget& widget) {
   const std::vector<Widget*>& order = form_.TabOrder;
   if (std::find(order.begin(), order.end(), &widget) != order.end()) form_.ActiveControl = &widget;
+}
+
+bool Keyboard::Request(const platform::ControlRequest& request) {
+  Widget* widget = OfferedWidget(form_, request.name);
+  if (!widget) return false;
+  if (request.press) {
+    Clicked(*widget);
+    return PressWidget(widget);
+  }
+  const std::vector<Widget*>& order = form_.TabOrder;
+  const bool stop = std::find(order.begin(), order.end(), widget) != order.end();
+  // The control the focus is on already: the page moved its own focus to follow the game's.
+  if (!stop || widget == form_.ActiveControl || !Reachable(form_, *widget)) return false;
+  form_.ActiveControl = widget;
+  form_.FocusRectShown = true;
+  if (form_.FocusMoved) form_.FocusMoved();
+  return true;
 }
 
 }  // namespace forms

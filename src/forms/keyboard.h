@@ -6,12 +6,15 @@
 #include <functional>
 
 #include "forms/form.h"
+#include "platform/page_controls.h"
 
 union SDL_Event;
 
 namespace forms {
 
-// Whether a click could land on the widget now: it is shown, enabled, and front-most at its middle.
+// Whether the widget can be seen now: it is shown, and front-most at its middle.
+bool Uncovered(const Form& form, const Widget& widget);
+// Whether a click could land on the widget now: it can be seen and is enabled.
 bool Reachable(const Form& form, const Widget& widget);
 
 // What a key press asks of the window beyond the form's own widgets.
@@ -33,6 +36,10 @@ class Keyboard {
   bool Handle(const SDL_Event& e);
   // A click moves the focus to the widget clicked, when it is one of the tab stops.
   void Clicked(Widget& widget);
+  // A screen reader beside the window (a page's own controls over its canvas) moved to a control, which
+  // takes the focus when it is a tab stop, or pressed one, as a click on it would. Answers whether the
+  // form must be painted afresh.
+  bool Request(const platform::ControlRequest& request);
 
  private:
   bool MoveFocus(int step);

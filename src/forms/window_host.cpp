@@ -8,18 +8,22 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "forms/fonts.h"
 #include "forms/gamepad.h"
 #include "forms/keyboard.h"
+#include "forms/offered_controls.h"
 #include "forms/renderer.h"
 #include "forms/video_subsystem.h"
 #include "forms/window_cursors.h"
 #include "forms/window_placement.h"
 #include "platform/desktop_dpi.h"
 #include "platform/event_wait.h"
+#include "platform/page_controls.h"
 #include "platform/sdl_handles.h"
 #include "platform/window_watch.h"
 
@@ -88,6 +92,8 @@ struct WindowHost::Impl {
   bool pointerInside = false;
   int pointerX = 0, pointerY = 0;  // in design pixels
   Widget* pressed = nullptr;
+  // The controls last shown to a page's screen reader.
+  std::vector<platform::PageControl> offered;
   Keyboard keyboard{
       form, KeyboardCommands{[this](Widget& w) { loop.Post([&w] { DeliverClick(w); }); }, [this] { RequestClose(); },
                              [this] { ToggleFullScreen(); }, [this](int step) { Zoom(step); }}};
@@ -176,6 +182,7 @@ struct WindowHost::Impl {
     if (!shown) return;
     SyncWindow();
     if (!RenderFrame()) return;
+    OfferControls();
     const std::size_t bytes = static_cast<std::size_t>(frame->pitch) * frame->h;
     if (!screenStale && std::memcmp(frame->pixels, shownFrame->pixels, bytes) == 0) {
       ShowCursorOfWidgetUnderPointer();
@@ -193,6 +200,7 @@ struct WindowHost::Impl {
       return;
     }
     if (!RenderFrame()) return;
+    OfferControls();
     SDL_Rect part{widget.Left, widget.Top, widget.ActualWidth(), widget.ActualHeight()};
     // Inside picture boxes, whose places are counted from their own container's corner.
     for (const Container* c = widget.Parent; c != nullptr;) {
@@ -207,6 +215,15 @@ struct WindowHost::Impl {
     SDL_Rect whole{0, 0, frame->w, frame->h};
     SDL_Rect clipped{};
     if (SDL_IntersectRect(&part, &whole, &clipped)) Present(clipped, false);
+  }
+
+  // A page's screen reader is told the controls of the screen now, when they changed.
+  void OfferControls() {
+    if (!platform::HostShowsControls()) return;
+    std::vector<platform::PageControl> controls = OfferedControls(form, placement);
+    if (controls == offered) return;
+    offered = std::move(controls);
+    platform::ShowControls(offered);
   }
 
   // Each widget shows its own cursor while the pointer is over it, also when what lies under a
@@ -336,6 +353,9 @@ struct WindowHost::Impl {
     bool dirty = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) dirty = Handle(e) || dirty;
+    while (const std::optional<platform::ControlRequest> request = platform::TakeControlRequest()) {
+      dirty = keyboard.Request(*request) || dirty;
+    }
     return dirty;
   }
 

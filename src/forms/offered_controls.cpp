@@ -1,0 +1,112 @@
+// Which widgets a screen reader beside the window is offered, what it reads of each, and where each lies.
+#include "forms/offered_controls.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "forms/keyboard.h"
+
+namespace forms {
+namespace {
+
+// The widget's rectangle in the form's own pixels, through the picture boxes that hold it.
+ScreenRect PlaceInForm(const Widget& widget) {
+  ScreenRect r{widget.Left, widget.Top, widget.ActualWidth(), widget.ActualHeight()};
+  for (const Container* c = widget.Parent; c != nullptr;) {
+    const auto* holder = dynamic_cast<const Widget*>(c);
+    if (!holder) break;
+    r.X += holder->Left;
+    r.Y += holder->Top;
+    c = holder->Parent;
+  }
+  return r;
+}
+
+std::string KeyName(Key key) {
+  switch (key) {
+    case Key::Enter:
+      return "Enter";
+    case Key::Space:
+      return "Space";
+    case Key::Escape:
+      return "Escape";
+    case Key::Tab:
+      return "Tab";
+    default: {
+      const char c = static_cast<char>(key);
+      return std::string(1, c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+  }
+}
+
+platform::PageControl Describe(const Form& form, const Widget& widget, const Placement& placement) {
+  platform::PageControl control;
+  control.name = widget.Name;
+  switch (widget.Kind()) {
+    case WidgetKind::CheckBox: {
+      const auto& box = static_cast<const CheckBox&>(widget);
+      control.label = box.Caption;
+      control.role = platform::PageControl::Role::CheckBox;
+      control.checked = box.Value != 0;
+      break;
+    }
+    case WidgetKind::CommandButton:
+      control.label = static_cast<const CommandButton&>(widget).Caption;
+      break;
+    case WidgetKind::Label:
+      // A label the focus goes over is a link; one pressed by its own key is a button.
+      control.label = static_cast<const Label&>(widget).Caption;
+      if (std::find(form.TabOrder.begin(), form.TabOrder.end(), &widget) != form.TabOrder.end()) {
+        control.role = platform::PageControl::Role::Link;
+      }
+      break;
+    default:
+      control.label = widget.Name;
+  }
+  control.enabled = widget.Enabled;
+  control.focused = form.ActiveControl == &widget;
+  for (const auto& [key, owner] : form.AccessKeys) {
+    if (owner == &widget) control.key = KeyName(key);
+  }
+  const ScreenRect r = PlaceInForm(widget);
+  const int s = placement.Scale;
+  control.x = placement.X + r.X * s;
+  control.y = placement.Y + r.Y * s;
+  control.width = r.Width * s;
+  control.height = r.Height * s;
+  return control;
+}
+
+}  // namespace
+
+std::vector<platform::PageControl> OfferedControls(const Form& form, const Placement& placement) {
+  std::vector<platform::PageControl> controls;
+  for (const Widget* widget : form.TabOrder) {
+    if (Uncovered(form, *widget)) controls.push_back(Describe(form, *widget, placement));
+  }
+  std::vector<const Widget*> keyed;
+  for (const auto& [key, widget] : form.AccessKeys) {
+    const bool inOrder = std::find(form.TabOrder.begin(), form.TabOrder.end(), widget) != form.TabOrder.end();
+    if (Uncovered(form, *widget) && !inOrder && std::find(keyed.begin(), keyed.end(), widget) == keyed.end()) {
+      keyed.push_back(widget);
+    }
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Widget* a, const Widget* b) {
+    const ScreenRect ra = PlaceInForm(*a), rb = PlaceInForm(*b);
+    return std::tie(ra.Y, ra.X) < std::tie(rb.Y, rb.X);
+  });
+  for (const Widget* widget : keyed) controls.push_back(Describe(form, *widget, placement));
+  return controls;
+}
+
+Widget* OfferedWidget(Form& form, const std::string& name) {
+  for (Widget* widget : form.TabOrder) {
+    if (widget->Name == name) return widget;
+  }
+  for (const auto& [key, widget] : form.AccessKeys) {
+    if (widget->Name == name) return widget;
+  }
+  return nullptr;
+}
+
+}  // namespace forms

@@ -1,0 +1,42 @@
+// The game's controls as a page shows them to the browser's screen reader: a real button or check box
+// over each control the canvas draws, and the requests that come back from them. Only the page has them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct PageControl {
+  enum class Role { Button, CheckBox, Link };
+  // The widget's name, which comes back with a request, and the words the screen reader reads.
+  std::string name;
+  std::string label;
+  Role role = Role::Button;
+  bool checked = false;
+  bool enabled = true;
+  // The control the game's keyboard focus is on.
+  bool focused = false;
+  // The key that presses it from anywhere on its screen ("1", "T", "Enter"), if it has one.
+  std::string key;
+  // Where it lies on the canvas, in canvas pixels.
+  int x = 0, y = 0, width = 0, height = 0;
+
+  bool operator==(const PageControl&) const = default;
+};
+
+// Whether the host shows the controls at all; a desktop window does not, and nothing is worked out for it.
+bool HostShowsControls();
+// The controls of the screen now, in the game's focus order.
+void ShowControls(const std::vector<PageControl>& controls);
+
+// A player's screen reader moved to a control or pressed it.
+struct ControlRequest {
+  std::string name;
+  bool press = false;
+};
+// The oldest request not yet taken; the host wakes the game's loop with an event whenever one arrives.
+std::optional<ControlRequest> TakeControlRequest();
+
+}  // namespace platform
