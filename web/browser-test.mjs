@@ -135,7 +135,7 @@ try {
   // The game's diagnostic log is on (?log), so that the test sees each message line the game shows.
   const shownLines = [];
   page.on('console', (m) => {
-    const shown = /^brimmock: message line: (.*)$/.exec(m.text());
+    const shown = /^brimmock: message line \(kind \d+\): (.*)$/.exec(m.text());
     if (shown) shownLines.push(shown[1]);
   });
   await page.evaluateOnNewDocument(() => {
