@@ -182,15 +182,14 @@ struct WindowHost::Impl {
     if (!shown) return;
     SyncWindow();
     if (!RenderFrame()) return;
-    OfferControls();
     const std::size_t bytes = static_cast<std::size_t>(frame->pitch) * frame->h;
-    if (!screenStale && std::memcmp(frame->pixels, shownFrame->pixels, bytes) == 0) {
-      ShowCursorOfWidgetUnderPointer();
-      return;
+    if (screenStale || std::memcmp(frame->pixels, shownFrame->pixels, bytes) != 0) {
+      screenStale = false;
+      Present(SDL_Rect{0, 0, frame->w, frame->h}, true);
     }
-    screenStale = false;
-    Present(SDL_Rect{0, 0, frame->w, frame->h}, true);
     ShowCursorOfWidgetUnderPointer();
+    // After the frame is on the screen: a page's controls need not hold its first picture back.
+    OfferControls();
   }
 
   // Paints the widget's own rectangle alone, as it stands now.
@@ -200,7 +199,6 @@ struct WindowHost::Impl {
       return;
     }
     if (!RenderFrame()) return;
-    OfferControls();
     SDL_Rect part{widget.Left, widget.Top, widget.ActualWidth(), widget.ActualHeight()};
     // Inside picture boxes, whose places are counted from their own container's corner.
     for (const Container* c = widget.Parent; c != nullptr;) {
@@ -215,6 +213,7 @@ struct WindowHost::Impl {
     SDL_Rect whole{0, 0, frame->w, frame->h};
     SDL_Rect clipped{};
     if (SDL_IntersectRect(&part, &whole, &clipped)) Present(clipped, false);
+    OfferControls();
   }
 
   // A page's screen reader is told the controls of the screen now, when they changed.
