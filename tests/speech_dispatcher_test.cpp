@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/diagnostic_log.h"
 #include "platform/speech.h"
+#include "support/captured_log.h"
 #include "testkit/scratch_dir.h"
 
 namespace {
@@ -95,16 +95,8 @@ class FakeDispatcher {
 
 struct SpeechDispatcherTest : ::testing::Test {
   testkit::ScratchDir scratch;
-  std::vector<std::string> log;
-  void SetUp() override {
-    platform::DiagnosticLog::Enable(true);
-    platform::DiagnosticLog::RedirectTo([this](std::string_view line) { log.emplace_back(line); });
-  }
-  void TearDown() override {
-    platform::DiagnosticLog::RedirectTo(nullptr);
-    platform::DiagnosticLog::Enable(false);
-    unsetenv("SPEECHD_ADDRESS");
-  }
+  testing_support::CapturedLog log;
+  void TearDown() override { unsetenv("SPEECHD_ADDRESS"); }
   void UseSocket(const std::string& path) { setenv("SPEECHD_ADDRESS", ("unix_socket:" + path).c_str(), 1); }
 };
 
@@ -136,8 +128,8 @@ TEST_F(SpeechDispatcherTest, NoDaemonMeansSilenceAndOneLogLine) {
   ASSERT_NE(speech, nullptr);
   speech->Speak("Ring: LEVEL 1: PREPARE TO FIGHT!", true);
   speech->Stop();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("stays silent"), std::string::npos) << log[0];
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("stays silent"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace
