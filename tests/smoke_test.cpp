@@ -379,9 +379,13 @@ TEST(Smoke, AYearPlayedByKeysWithSpeechOnIsSaidLineForLineByARealSpeechDispatche
     spokenAtLastKey = daemon.Spoken().size();
   };
   bool won = false;
-  PlayAYearByKeys(dir.path, {"--speak"},
-                  {{"SPEECHD_ADDRESS", daemon.Address()}, {"BRIMMOCK_LOG", "1"}, {"LANG", "C.UTF-8"}}, steering, errors,
-                  won);
+  PlayAYearByKeys(dir.path, {"--speak"}, {{"SPEECHD_ADDRESS", daemon.Address()}, {"BRIMMOCK_LOG", "1"}}, steering,
+                  errors, won);
+  if (HasFailure()) {
+    std::string errorOutput;
+    for (const std::string& line : Lines(log)) errorOutput += line + "\n";
+    ADD_FAILURE() << "the game's error output:\n" << errorOutput;
+  }
   if (HasFatalFailure()) return;
 
   // Each message line as the screen showed it, the year's screen before the line that sets up its fight,
