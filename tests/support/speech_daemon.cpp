@@ -61,8 +61,9 @@ SpeechDaemon::SpeechDaemon(const std::string& folder) : folder_(folder) {
   for (const char* sub : {"/conf/modules", "/run", "/log", "/home"}) std::filesystem::create_directories(folder + sub);
   chmod((folder + "/run").c_str(), 0700);
 
-  // The modules open a sound device before their first text; libao's null driver is one that every
-  // machine has, so no sound card or sound server is needed, nor ever touched.
+  // The daemon has each module open a sound output as it starts and drops a module that cannot, and
+  // with no module left it stops. libao's null driver opens on every machine, so no sound card or sound
+  // server is needed, nor ever touched.
   std::ofstream(folder + "/home/.libao") << "default_driver=null\n";
   std::ofstream(folder + "/conf/speechd.conf") << "LogLevel 3\n"
                                                   "AudioOutputMethod \"libao\"\n"
