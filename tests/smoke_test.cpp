@@ -1,12 +1,15 @@
 // The real program in a real window under a private Xvfb display: the title menu, its settings and links,
 // a fight begun, the window closed back to the title, and "Exit Game" leaving nothing behind; and a year
-// played with the keyboard alone.
+// played with the keyboard alone, once in silence and once with speech on a real speech-dispatcher whose
+// spoken log is held against the message lines shown.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -15,9 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/rules.h"
 #include "forms/picture.h"
 #include "platform/resource_store.h"
+#include "shell/narrator.h"
 #include "support/child_process.h"
+#include "support/speech_daemon.h"
 
 namespace {
 
@@ -166,17 +172,20 @@ bool PlaysTrack(const std::filesystem::path& gameDir, int track) {
   return !bytes.empty() && std::equal(bytes.begin(), bytes.end(), wanted.begin(), wanted.end());
 }
 
-TEST(Smoke, AYearPlayedWithTheKeyboardAlone) {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-  }
-  char dirTemplate[] = "/tmp/brimmock-keys-XXXXXX";
-  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-  const std::filesystem::path dir = dirTemplate;
-  struct Cleanup {
-    std::filesystem::path dir;
-    ~Cleanup() { std::filesystem::remove_all(dir); }
-  } cleanup{dir};
+// How a test steers a year played by keys: whether a kick may be pressed now, and what to wait for
+// before each other key. By default the kicks go on regardless and nothing is waited for.
+struct YearSteering {
+  std::function<bool()> mayKick = [] { return true; };
+  std::function<void(const std::string& key)> beforeKey = [](const std::string&) {};
+};
+
+// Plays the real program with these arguments under a private display through a year by keys alone,
+// the variables of `more` added: Enter starts a new game, 5 kicks until the year's end shows in its
+// music, T tries a lost year again, Escape goes back to the title, and Tab, Tab, Tab and Space leave by
+// "Exit Game". The program must then end cleanly and leave nothing in its temporary folder. Its error
+// output goes to the descriptor `errors` when one is given. Whether the year was won goes to `won`.
+void PlayAYearByKeys(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                     const Environment& more, const YearSteering& steering, int errors, bool& won) {
   const std::filesystem::path temp = dir / "temp";
   std::filesystem::create_directories(temp);
   VirtualDisplay xvfb = StartXvfb();
@@ -186,16 +195,19 @@ TEST(Smoke, AYearPlayedWithTheKeyboardAlone) {
   const std::filesystem::path suppressions = dir / "lsan.supp";
   std::ofstream(suppressions) << "leak:libdbus-1.so\n";
   const char* lsan = std::getenv("LSAN_OPTIONS");
-  Child game =
-      Spawn({BRIMMOCK_PROGRAM},
-            {{"DISPLAY", xvfb.name},
-             {"LSAN_OPTIONS", (lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions.string()},
-             {"SDL_VIDEODRIVER", "x11"},
-             {"SDL_AUDIODRIVER", "dummy"},
-             {"BRIMMOCK_SCALE", "1"},
-             {"TMPDIR", temp.string()},
-             {"TEMP", temp.string()},
-             {"TMP", temp.string()}});
+  Environment env{
+      {"DISPLAY", xvfb.name},
+      {"LSAN_OPTIONS", (lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions.string()},
+      {"SDL_VIDEODRIVER", "x11"},
+      {"SDL_AUDIODRIVER", "dummy"},
+      {"BRIMMOCK_SCALE", "1"},
+      {"TMPDIR", temp.string()},
+      {"TEMP", temp.string()},
+      {"TMP", temp.string()}};
+  for (const auto& [name, value] : more) env.insert_or_assign(name, value);
+  std::vector<std::string> argv{BRIMMOCK_PROGRAM};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  Child game = Spawn(argv, env, errors, STDERR_FILENO);
   ASSERT_GT(game.Pid(), 0);
   std::istringstream found(Output({"timeout", "10", "xdotool", "search", "--sync", "--name", "Brimmock"}, x, 15s));
   std::string window;
@@ -212,6 +224,7 @@ TEST(Smoke, AYearPlayedWithTheKeyboardAlone) {
 
   // Enter presses the focused "Start New Game". The window takes the title's size before the loading
   // shows the menu, so on a slow build the first press may find no button yet: press until it does.
+  steering.beforeKey("Return");
   ASSERT_TRUE(Eventually(
       [&] {
         key("Return");
@@ -223,31 +236,176 @@ TEST(Smoke, AYearPlayedWithTheKeyboardAlone) {
 
   // Kick whenever the turn comes; a key outside the player's turn does nothing, so it may go on being
   // pressed. The year ends in the next year's music or the game-over music.
-  bool won = false, lost = false;
+  bool lost = false;
+  won = false;
   const auto start = std::chrono::steady_clock::now();
   while (!won && !lost && std::chrono::steady_clock::now() - start < 300s) {
-    key("5");
+    if (steering.mayKick()) key("5");
     std::this_thread::sleep_for(300ms);
     won = PlaysTrack(gameDir, 3);
     lost = PlaysTrack(gameDir, 8);
   }
   ASSERT_TRUE(won || lost) << "the year was not decided";
   if (lost) {
+    steering.beforeKey("t");
     key("t");
     EXPECT_TRUE(Eventually([&] { return PlaysTrack(gameDir, 2); })) << "T did not try the year again";
   }
 
   // Escape closes the fight back to the title; Tab walks to "Exit Game" (past the now enabled "Continue
   // Game" and "Instructions/Story") and Space presses it.
+  steering.beforeKey("Escape");
   key("Escape");
   ASSERT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; })) << "Escape did not go back to the title";
-  for (int i = 0; i < 3; ++i) key("Tab");
+  for (int i = 0; i < 3; ++i) {
+    steering.beforeKey("Tab");
+    key("Tab");
+  }
+  steering.beforeKey("space");
   key("space");
   const std::optional<int> status = game.WaitFor(10s);
   ASSERT_TRUE(status.has_value()) << "the program did not end after Exit Game";
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the game left files behind in its temporary folder";
+}
+
+// A fresh folder under /tmp for one test, removed with all in it when the test ends.
+struct TestFolder {
+  std::filesystem::path path;
+  explicit TestFolder(const char* prefix) {
+    std::string name = std::string("/tmp/") + prefix + "XXXXXX";
+    if (mkdtemp(name.data())) path = name;
+  }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+  ~TestFolder() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+};
+
+TEST(Smoke, AYearPlayedWithTheKeyboardAlone) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const TestFolder dir("brimmock-keys-");
+  ASSERT_FALSE(dir.path.empty());
+  bool won = false;
+  PlayAYearByKeys(dir.path, {}, {}, {}, -1, won);
+}
+
+// A message line as the diagnostic log keeps it when it is shown.
+struct ShownLine {
+  engine::MessageKind kind;
+  std::string text;
+};
+
+std::vector<ShownLine> ShownMessages(const std::filesystem::path& log) {
+  static const std::string mark = "message line (kind ";
+  std::vector<ShownLine> shown;
+  for (const std::string& line : Lines(log)) {
+    const std::size_t at = line.find(mark);
+    // "... (kind 2): It's Your Turn. Select Your Attack."
+    if (at == std::string::npos || line.size() < at + mark.size() + 4) continue;
+    const std::size_t kind = at + mark.size();
+    shown.push_back({static_cast<engine::MessageKind>(line[kind] - '0'), line.substr(kind + 4)});
+  }
+  return shown;
+}
+
+bool IsSpokenMessage(const std::string& line) {
+  return line.starts_with("Ring: ") || line.starts_with("You: ") || line.starts_with("Foe: ");
+}
+
+// A screen's or the switch's announcement by its first sentence ("Year 1996."), whatever help follows it;
+// message lines and focus descriptions whole.
+std::string Gist(const std::string& line) {
+  const std::size_t stop = line.find(". ");
+  return IsSpokenMessage(line) || stop == std::string::npos ? line : line.substr(0, stop + 1);
+}
+
+TEST(Smoke, AYearPlayedByKeysWithSpeechOnIsSaidLineForLineByARealSpeechDispatcher) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const std::string missing = SpeechDaemon::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+  const TestFolder dir("brimmock-spoken-");
+  ASSERT_FALSE(dir.path.empty());
+  std::filesystem::create_directories(dir.path / "speechd");
+  const SpeechDaemon daemon((dir.path / "speechd").string());
+  ASSERT_FALSE(daemon.Address().empty()) << "the daemon did not come up:\n" << daemon.Reports();
+  const std::filesystem::path log = dir.path / "log.txt";
+  const int errors = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(errors, 0);
+  struct CloseErrors {
+    int fd;
+    ~CloseErrors() { close(fd); }
+  } closeErrors{errors};
+
+  // The module writes a line within milliseconds of being given it, while the game shows a line at most
+  // every tenth of a second (the message line's grey flash comes first) and cuts off only what was sent a
+  // step (a second or more) before. So every line sent has reached the file before any cut-off, and the
+  // spoken log can be held against the shown lines exactly, provided the keys cut off nothing: a kick
+  // only once the player's turn has been said, one for each turn, and every other key only once the
+  // game is quiet and the answer to the key before it has been said.
+  const std::string yourTurn = shell::SpokenMessage(engine::YourTurnMessage, engine::MessageKind::PlayerSide);
+  const auto messagesSaid = [&](const std::vector<std::string>& spoken) {
+    return static_cast<std::size_t>(std::count_if(spoken.begin(), spoken.end(), IsSpokenMessage));
+  };
+  const auto playersTurnSaid = [&] {
+    const std::vector<ShownLine> shown = ShownMessages(log);
+    const std::vector<std::string> spoken = daemon.Spoken();
+    return !shown.empty() && shown.back().text == engine::YourTurnMessage && !spoken.empty() &&
+           spoken.back() == yourTurn && messagesSaid(spoken) == shown.size();
+  };
+  std::size_t shownAtLastKick = 0, spokenAtLastKey = 0;
+  YearSteering steering;
+  steering.mayKick = [&] {
+    if (!playersTurnSaid() || ShownMessages(log).size() <= shownAtLastKick) return false;
+    shownAtLastKick = ShownMessages(log).size();
+    return true;
+  };
+  steering.beforeKey = [&](const std::string& key) {
+    const auto answered = [&] {
+      const std::vector<std::string> spoken = daemon.Spoken();
+      if (spoken.size() <= spokenAtLastKey) return false;
+      if (key == "Return") return Gist(spoken.back()) == "Title.";
+      if (key == "t") return Gist(spoken.back()) == "Game over.";
+      if (key == "Escape") return playersTurnSaid();
+      return true;
+    };
+    EXPECT_TRUE(Eventually(answered, 30s)) << "nothing said before " << key << ":\n" << daemon.Reports();
+    spokenAtLastKey = daemon.Spoken().size();
+  };
+  bool won = false;
+  PlayAYearByKeys(dir.path, {"--speak"}, {{"SPEECHD_ADDRESS", daemon.Address()}, {"BRIMMOCK_LOG", "1"}}, steering,
+                  errors, won);
+  if (HasFailure()) {
+    std::string errorOutput;
+    for (const std::string& line : Lines(log)) errorOutput += line + "\n";
+    ADD_FAILURE() << "the game's error output:\n" << errorOutput;
+  }
+  if (HasFatalFailure()) return;
+
+  // Each message line as the screen showed it, the year's screen before the line that sets up its fight,
+  // the game-over screen after the defeat; the title around the year, and the focus as Tab walks.
+  std::vector<std::string> expected{"Speech on.", "Title."};
+  for (const ShownLine& line : ShownMessages(log)) {
+    if (line.text.starts_with("LEVEL ")) {
+      expected.push_back(
+          "Year " + std::string(engine::Years[static_cast<std::size_t>(std::stoi(line.text.substr(6)) - 1)]) + ".");
+    }
+    expected.push_back(shell::SpokenMessage(line.text, line.kind));
+    if (line.text == "Morvane Has DEFEATED You!!!") expected.push_back("Game over.");
+  }
+  for (const char* after : {"Title.", "Continue Game, button", "Instructions/Story, button", "Exit Game, button"}) {
+    expected.push_back(after);
+  }
+  std::vector<std::string> said;
+  for (const std::string& line : daemon.Spoken()) said.push_back(Gist(line));
+  EXPECT_EQ(said, expected) << (won ? "the year was won" : "the year was lost");
+  EXPECT_GT(ShownMessages(log).size(), 5u) << "too few lines shown to be a year";
 }
 
 }  // namespace

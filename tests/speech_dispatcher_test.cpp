@@ -8,14 +8,16 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/diagnostic_log.h"
 #include "platform/speech.h"
+#include "support/captured_log.h"
+#include "support/speech_daemon.h"
 #include "testkit/scratch_dir.h"
 
 namespace {
@@ -95,17 +97,10 @@ class FakeDispatcher {
 
 struct SpeechDispatcherTest : ::testing::Test {
   testkit::ScratchDir scratch;
-  std::vector<std::string> log;
-  void SetUp() override {
-    platform::DiagnosticLog::Enable(true);
-    platform::DiagnosticLog::RedirectTo([this](std::string_view line) { log.emplace_back(line); });
-  }
-  void TearDown() override {
-    platform::DiagnosticLog::RedirectTo(nullptr);
-    platform::DiagnosticLog::Enable(false);
-    unsetenv("SPEECHD_ADDRESS");
-  }
-  void UseSocket(const std::string& path) { setenv("SPEECHD_ADDRESS", ("unix_socket:" + path).c_str(), 1); }
+  testing_support::CapturedLog log;
+  void TearDown() override { unsetenv("SPEECHD_ADDRESS"); }
+  void UseSocket(const std::string& path) { UseAddress("unix_socket:" + path); }
+  static void UseAddress(const std::string& address) { setenv("SPEECHD_ADDRESS", address.c_str(), 1); }
 };
 
 TEST_F(SpeechDispatcherTest, TextsReachTheDaemonInOrderAndACutOffCancelsFirst) {
@@ -136,8 +131,44 @@ TEST_F(SpeechDispatcherTest, NoDaemonMeansSilenceAndOneLogLine) {
   ASSERT_NE(speech, nullptr);
   speech->Speak("Ring: LEVEL 1: PREPARE TO FIGHT!", true);
   speech->Stop();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("stays silent"), std::string::npos) << log[0];
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("stays silent"), std::string::npos) << log.lines[0];
+}
+
+TEST_F(SpeechDispatcherTest, TheRealDaemonGivesItsModuleEveryTextWholeAndInOrder) {
+  const std::string missing = testing_support::SpeechDaemon::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+  const testing_support::SpeechDaemon daemon(scratch.Path());
+  ASSERT_FALSE(daemon.Address().empty()) << "the daemon did not come up:\n" << daemon.Reports();
+  UseAddress(daemon.Address());
+
+  // The game's own lines, and lines that would do something if the module's shell ever read the text:
+  // quotes of both kinds, expansions, command separators, redirections and the module's own $DATA.
+  const std::string ran = scratch.Path() + "/ran";
+  const std::vector<std::string> texts = {
+      "Ring: LEVEL 1: PREPARE TO FIGHT!",
+      "You: It's Your Turn. Select Your Attack.",
+      "Foe: It's Morvane's Turn. Morvane Is Thinking.",
+      "'; touch " + ran + "; echo '",
+      "\"; touch " + ran + "; echo \" $(touch " + ran + ") `touch " + ran + "` $HOME $DATA $VOICE",
+      "a | b & c ; d > " + ran + " < e \\ * ? [x] ~ # !! %s %%",
+      "-=-=- KICK -=-=- ... trailing spaces  ",
+  };
+  {
+    const std::unique_ptr<platform::Speech> speech = platform::OpenSystemSpeech();
+    for (const std::string& text : texts) speech->Speak(text, false);
+    EXPECT_TRUE(testing_support::Eventually([&] { return daemon.Spoken().size() >= texts.size(); }))
+        << daemon.Reports();
+    // A cut-off on the real daemon leaves the voice speaking what follows.
+    speech->Speak("Year 1997.", true);
+    EXPECT_TRUE(testing_support::Eventually([&] { return daemon.Spoken().size() > texts.size(); }));
+  }
+  std::vector<std::string> expected = texts;
+  expected.push_back("Year 1997.");
+  EXPECT_EQ(daemon.Spoken(), expected);
+  EXPECT_FALSE(std::filesystem::exists(ran)) << "a text was run as a command";
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("speaking through speech-dispatcher"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/diagnostic_log.h"
+
 namespace shell {
 namespace {
 
@@ -32,6 +34,8 @@ void WindowView::ShowMessage(const std::string& text, engine::MessageKind kind) 
   const std::int16_t colour = engine::Number(kind);
   if (colour >= 1 && colour <= 3) form_.InfoText.BackColor = KindColors[static_cast<std::size_t>(colour)];
   form_.InfoText.Caption = text;
+  // The log keeps the lines as they were shown, so that what was said can be held against them.
+  platform::Diagnose("message line (kind ", colour, "): ", text);
 }
 
 void WindowView::ShowScore(std::int16_t score) {

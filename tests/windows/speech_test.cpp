@@ -8,34 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "platform/diagnostic_log.h"
 #include "platform/windows/sapi_speech.h"
+#include "support/captured_log.h"
 
 namespace {
 
 struct SapiSpeech : ::testing::Test {
-  std::vector<std::string> log;
-  void SetUp() override {
-    platform::DiagnosticLog::Enable(true);
-    platform::DiagnosticLog::RedirectTo([this](std::string_view line) { log.emplace_back(line); });
-  }
-  void TearDown() override {
-    platform::DiagnosticLog::RedirectTo(nullptr);
-    platform::DiagnosticLog::Enable(false);
-  }
+  testing_support::CapturedLog log;
 };
 
 TEST_F(SapiSpeech, TheStandardVoiceIsMadeThroughComAndTakesLinesAndCutOffs) {
   const std::unique_ptr<platform::Speech> speech = platform::OpenSystemSpeech();
   ASSERT_NE(speech, nullptr);
-  ASSERT_EQ(log.size(), 1u) << "one line says which way speech went";
+  ASSERT_EQ(log.lines.size(), 1u) << "one line says which way speech went";
   speech->Speak("Ring: LEVEL 1: PREPARE TO FIGHT!", false);
   speech->Speak("You: It's Your Turn. Select Your Attack.", false);
   speech->Speak("Year 1997.", true);
   speech->Stop();
   // A voice with no engine behind it (Wine has none) refuses every line, and the log says so once.
   std::size_t refusals = 0;
-  for (const std::string& line : log) refusals += line.find("refused") != std::string::npos ? 1 : 0;
+  for (const std::string& line : log.lines) refusals += line.find("refused") != std::string::npos ? 1 : 0;
   EXPECT_LE(refusals, 1u);
 }
 
@@ -46,8 +38,8 @@ TEST_F(SapiSpeech, AVoiceThatCannotBeMadeMeansSilenceAndOneLogLine) {
   ASSERT_NE(speech, nullptr);
   speech->Speak("Ring: LEVEL 1: PREPARE TO FIGHT!", true);
   speech->Stop();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("stays silent"), std::string::npos) << log[0];
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("stays silent"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace

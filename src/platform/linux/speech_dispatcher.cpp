@@ -32,8 +32,9 @@ class SpeechDispatcher : public Speech {
 
   void Speak(const std::string& text, bool interruptPrevious) override {
     if (interruptPrevious) library_.cancel(connection_);
-    // Text priority: our own lines queue behind one another, and a screen reader's messages go first.
-    if (library_.say(connection_, SPD_TEXT, text.c_str()) < 0) Diagnose("speech: speech-dispatcher refused a text");
+    // Message priority, the one whose lines wait behind one another and are all said in order: a line
+    // of text priority would cancel the one before it, and the game decides itself what cuts off what.
+    if (library_.say(connection_, SPD_MESSAGE, text.c_str()) < 0) Diagnose("speech: speech-dispatcher refused a text");
   }
   void Stop() override { library_.cancel(connection_); }
 

@@ -1,0 +1,36 @@
+// A real speech-dispatcher of the test's own, for the Linux voice and the real program: its configuration,
+// socket, pid file, logs and home in a folder of the test, and one output module that needs no sound
+// device and writes every text it is given as one line of a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace testing_support {
+
+class SpeechDaemon {
+ public:
+  // What this machine lacks to run the daemon (the program, or its generic output module), or "" when
+  // nothing is missing.
+  static std::string Missing();
+
+  // Writes the configuration into the folder (which must exist) and starts the daemon there, waiting up
+  // to 15 s for it to take clients. It is ended when this object goes.
+  explicit SpeechDaemon(const std::string& folder);
+
+  // "unix_socket:PATH", the value for SPEECHD_ADDRESS; empty when the daemon did not come up.
+  const std::string& Address() const { return address_; }
+  // Every text the module has been given so far, one a line, in the order it was given them.
+  std::vector<std::string> Spoken() const;
+  // What the daemon and its module reported, for a failure message.
+  std::string Reports() const;
+
+ private:
+  std::string folder_;
+  std::string address_;
+  Child daemon_;
+};
+
+}  // namespace testing_support
