@@ -11,17 +11,22 @@
 
 namespace forms {
 
-bool Uncovered(const Form& form, const Widget& widget) {
-  if (!IsShown(widget)) return false;
-  int x = widget.Left + widget.ActualWidth() / 2, y = widget.Top + widget.ActualHeight() / 2;
-  for (const Container* c = widget.Parent; c != nullptr && c != &form;) {
+ScreenRect PlaceInForm(const Widget& widget) {
+  ScreenRect r{widget.Left, widget.Top, widget.ActualWidth(), widget.ActualHeight()};
+  for (const Container* c = widget.Parent; c != nullptr;) {
     const auto* holder = dynamic_cast<const Widget*>(c);
-    if (!holder) return false;
-    x += holder->Left;
-    y += holder->Top;
+    if (!holder) break;
+    r.X += holder->Left;
+    r.Y += holder->Top;
     c = holder->Parent;
   }
-  return form.WidgetAt(x, y) == &widget;
+  return r;
+}
+
+bool Uncovered(const Form& form, const Widget& widget) {
+  if (!IsShown(widget)) return false;
+  const ScreenRect r = PlaceInForm(widget);
+  return form.WidgetAt(r.X + r.Width / 2, r.Y + r.Height / 2) == &widget;
 }
 
 bool Reachable(const Form& form, const Widget& widget) { return widget.Enabled && Uncovered(form, widget); }

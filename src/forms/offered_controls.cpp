@@ -9,19 +9,6 @@
 namespace forms {
 namespace {
 
-// The widget's rectangle in the form's own pixels, through the picture boxes that hold it.
-ScreenRect PlaceInForm(const Widget& widget) {
-  ScreenRect r{widget.Left, widget.Top, widget.ActualWidth(), widget.ActualHeight()};
-  for (const Container* c = widget.Parent; c != nullptr;) {
-    const auto* holder = dynamic_cast<const Widget*>(c);
-    if (!holder) break;
-    r.X += holder->Left;
-    r.Y += holder->Top;
-    c = holder->Parent;
-  }
-  return r;
-}
-
 std::string KeyName(Key key) {
   switch (key) {
     case Key::Enter:

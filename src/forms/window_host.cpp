@@ -199,17 +199,9 @@ struct WindowHost::Impl {
       return;
     }
     if (!RenderFrame()) return;
-    SDL_Rect part{widget.Left, widget.Top, widget.ActualWidth(), widget.ActualHeight()};
-    // Inside picture boxes, whose places are counted from their own container's corner.
-    for (const Container* c = widget.Parent; c != nullptr;) {
-      const auto* holder = dynamic_cast<const Widget*>(c);
-      if (!holder) break;
-      part.x += holder->Left;
-      part.y += holder->Top;
-      c = holder->Parent;
-    }
+    const ScreenRect inForm = PlaceInForm(widget);
     const int s = placement.Scale;
-    part = SDL_Rect{part.x * s, part.y * s, part.w * s, part.h * s};
+    SDL_Rect part{inForm.X * s, inForm.Y * s, inForm.Width * s, inForm.Height * s};
     SDL_Rect whole{0, 0, frame->w, frame->h};
     SDL_Rect clipped{};
     if (SDL_IntersectRect(&part, &whole, &clipped)) Present(clipped, false);
