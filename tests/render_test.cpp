@@ -427,9 +427,20 @@ std::string HeldRenderings(const forms::Picture& picture) {
   return factors;
 }
 
-// The play pictures that loading hands on stay encoded until a play screen draws one; drawn, each shows
-// exactly what the picture decoded at once shows, and only the rendering on screen stays decoded.
-TEST_F(DesignedWindow, ThePlayPicturesAreDecodedOnlyWhenDrawn) {
+// The title picture and the play pictures that loading hands on stay encoded until a screen draws one;
+// drawn, each shows exactly what the picture decoded at once shows, and only the rendering on screen stays
+// decoded.
+TEST_F(DesignedWindow, ThePicturesAreDecodedOnlyWhenDrawn) {
+  shell::MainForm designed;
+  shell::DesignMainForm(designed);
+  ASSERT_TRUE(designed.Picture);
+  EXPECT_EQ(HeldRenderings(designed.Picture), "") << "the title picture was decoded before it was drawn";
+  f.Picture = designed.Picture;
+  const forms::ImageData titleDrawn = Draw();
+  EXPECT_EQ(HeldRenderings(designed.Picture), "1x");
+  f.Picture = shell::LoadDesignPicture("title");
+  EXPECT_EQ(Draw().Pixels, titleDrawn.Pixels);
+
   const shell::PictureStore store;
   for (const forms::Image& holder : store.Pictures) {
     ASSERT_TRUE(holder.Picture) << holder.Name;

@@ -245,7 +245,8 @@ forms::Picture LoadDesignPicture(const std::string& name) {
 }
 
 // The scenes and the end pictures show only in play, so a start that never plays never decodes them: seven
-// decoded pictures would take about 5 MB and a good part of the loading.
+// decoded pictures would take about 5 MB and a good part of the loading. The title picture is first drawn
+// while the loading tick waits, so decoding it then keeps it out of the time before the window opens.
 forms::Picture LoadDesignPictureWhenDrawn(const std::string& name) {
   constexpr int kPlayAreaWidth = 480, kPlayAreaHeight = 360;
   return forms::PictureDecodedWhenDrawn(
@@ -266,7 +267,7 @@ void DesignMainForm(MainForm& f) {
   f.Caption = "Brimmock - a freeware game by Bramblewick Softworks";
   f.Width = 7200;
   f.Height = 7035 + forms::Form::FramePixels * forms::TwipsPerPixel;
-  f.Picture = LoadDesignPicture("title");
+  f.Picture = LoadDesignPictureWhenDrawn("title");
   f.Icon = forms::LoadPicture(platform::FindEmbeddedFile("icon/brimmock.png"));
 
   DesignLinksStrip(f);
