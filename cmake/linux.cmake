@@ -4,9 +4,11 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
-# GLib for its log handlers (the sound libraries' messages go to the diagnostic log, not the terminal), and its
-# D-Bus client to ask the desktop whether a screen reader runs.
-pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0)
+# GLib for its log handlers (the sound libraries' messages go to the diagnostic log, not the terminal).
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+# Only GIO's header: its D-Bus client, which asks the desktop whether a screen reader runs, is loaded at run
+# time and only where a session bus is there to ask, so a start without one loads none of its libraries.
+pkg_check_modules(GIO REQUIRED gio-2.0)
 # Only for the handler of a lost X connection; SDL itself loads the same library at run time.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 # Only speech-dispatcher's header: its client library is loaded at run time, when speech is wanted.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/diagnostic_log.h"
+#include "platform/linux/loaded_library.h"
 #include "platform/speech.h"
 
 namespace platform {
@@ -44,12 +45,6 @@ class SpeechDispatcher : public Speech {
   SPDConnection* connection_;
 };
 
-template <typename Function>
-bool Find(void* handle, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
-  return function != nullptr;
-}
-
 }  // namespace
 
 std::unique_ptr<Speech> OpenSystemSpeech() {
@@ -59,8 +54,8 @@ std::unique_ptr<Speech> OpenSystemSpeech() {
     return std::make_unique<SilentSpeech>();
   }
   SpeechDispatcherLibrary library;
-  if (!Find(handle, "spd_open2", library.open) || !Find(handle, "spd_say", library.say) ||
-      !Find(handle, "spd_cancel", library.cancel) || !Find(handle, "spd_close", library.close)) {
+  if (!FindCall(handle, "spd_open2", library.open) || !FindCall(handle, "spd_say", library.say) ||
+      !FindCall(handle, "spd_cancel", library.cancel) || !FindCall(handle, "spd_close", library.close)) {
     Diagnose("speech: libspeechd.so.2 lacks the calls the game needs, so the game stays silent");
     dlclose(handle);
     return std::make_unique<SilentSpeech>();
