@@ -7,6 +7,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -31,6 +32,11 @@ BackgroundSequencer::BackgroundSequencer(Maker make) {
       setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 #endif
       Make(make);
+#if defined(__linux__)
+      // Reading the soundfont leaves megabytes of freed buffers behind, which the heap would otherwise keep
+      // for the whole game: they go back to the system now, with whatever the start-up let go meanwhile.
+      malloc_trim(0);
+#endif
     });
   } catch (const std::system_error&) {
     // Short of memory for a thread, the music is still worth the wait.
