@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -80,8 +82,8 @@ struct WindowHost::Impl {
   WindowPtr window;
   Uint32 windowId = 0;
   SurfacePtr frame;
-  // What the window shows, pixel for pixel, and whether the window system lost it (exposed, resized).
-  SurfacePtr shownFrame;
+  // Whether the window system lost what the window shows (exposed, resized). Otherwise the window's own
+  // surface holds, pixel for pixel, what was last sent to the screen.
   bool screenStale = true;
   int framesPresented = 0;
   std::string title;
@@ -146,21 +148,19 @@ struct WindowHost::Impl {
     const int s = placement.Scale;
     const int w = form.ClientWidth() * s, h = ClientHeightOf(form) * s;
     // A frame whose making failed (no memory) is tried again, and nothing is drawn meanwhile.
-    if (!frame || !shownFrame || frame->w != w || frame->h != h) {
+    if (!frame || frame->w != w || frame->h != h) {
       frame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
-      shownFrame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
-      if (!frame || !shownFrame) return false;
+      if (!frame) return false;
       screenStale = true;
     }
     renderer.Draw(form, *frame, s);
     return true;
   }
 
-  // Copies this part of the frame (in frame pixels) to the window and remembers it as shown. On the
-  // full screen a whole copy first blacks out the screen around the game.
+  // Copies this part of the frame (in frame pixels) to the window. On the full screen a whole copy first
+  // blacks out the screen around the game.
   void Present(const SDL_Rect& part, bool whole) {
     SDL_Rect from = part;
-    SDL_BlitSurface(frame.get(), &from, shownFrame.get(), &from);
     // Until the window system has applied a new size the surface may still have the old one: the
     // copy is clipped, and the size-change event that follows paints again.
     SDL_Surface* screen = SDL_GetWindowSurface(window.get());
@@ -176,14 +176,32 @@ struct WindowHost::Impl {
     ++framesPresented;
   }
 
+  // Whether the window's surface holds the whole frame at its place already, pixel for pixel.
+  bool WindowShowsFrame() const {
+    const SDL_Surface* screen = SDL_GetWindowSurface(window.get());
+    if (!screen || screen->format->format != frame->format->format || placement.X < 0 || placement.Y < 0 ||
+        placement.X + frame->w > screen->w || placement.Y + frame->h > screen->h) {
+      return false;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(frame->w) * frame->format->BytesPerPixel;
+    for (int y = 0; y < frame->h; ++y) {
+      const auto* drawn = static_cast<const std::uint8_t*>(frame->pixels) + static_cast<std::size_t>(y) * frame->pitch;
+      const auto* onScreen = static_cast<const std::uint8_t*>(screen->pixels) +
+                             static_cast<std::size_t>(placement.Y + y) * screen->pitch +
+                             static_cast<std::size_t>(placement.X) * screen->format->BytesPerPixel;
+      if (std::memcmp(drawn, onScreen, rowBytes) != 0) return false;
+    }
+    return true;
+  }
+
   // A frame whose pixels are all the same as those on the window is not sent again, so a screen where
-  // nothing moves costs no drawing on the display.
+  // nothing moves costs no drawing on the display. The window's own surface is what it shows: no second
+  // copy of the frame is kept for the comparison (at 3x it would be 7 MB).
   void Paint() {
     if (!shown) return;
     SyncWindow();
     if (!RenderFrame()) return;
-    const std::size_t bytes = static_cast<std::size_t>(frame->pitch) * frame->h;
-    if (screenStale || std::memcmp(frame->pixels, shownFrame->pixels, bytes) != 0) {
+    if (screenStale || !WindowShowsFrame()) {
       screenStale = false;
       Present(SDL_Rect{0, 0, frame->w, frame->h}, true);
     }
