@@ -54,8 +54,7 @@ bool ScreenReaderRunning() {
   void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   GioCalls gio;
   if (!library || !FindCall(library, "g_bus_get_sync", gio.busGet) ||
-      !FindCall(library, "g_dbus_connection_call_sync", gio.call) ||
-      !FindCall(library, "g_object_unref", gio.unref)) {
+      !FindCall(library, "g_dbus_connection_call_sync", gio.call) || !FindCall(library, "g_object_unref", gio.unref)) {
     Diagnose("speech: no D-Bus client library (libgio-2.0.so.0) to ask whether a screen reader runs");
     return false;
   }
