@@ -2,7 +2,7 @@
 # folders it compiles beside src/platform/ itself.
 
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 # GLib for its log handlers (the sound libraries' messages go to the diagnostic log, not the terminal).
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)

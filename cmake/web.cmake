@@ -14,14 +14,8 @@ include(cmake/library-folder.cmake)
 brimmock_use_library_folder("${web_libs}")
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
-# SDL2_image's installed configuration asks for libjpeg and libpng even though its own decoders (stb)
-# do the work here: empty stand-ins satisfy it.
-add_library(JPEG::JPEG INTERFACE IMPORTED)
-add_library(PNG::PNG INTERFACE IMPORTED)
-find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
-set(BRIMMOCK_PLATFORM_LIBS SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static
-    SDL2::SDL2-static)
+set(BRIMMOCK_PLATFORM_LIBS SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
 # The POSIX calls serve the page's in-memory file system as they stand, and SDL2_mixer plays the cues; the
 # page's own folder has its synthesizer, opener and services, its clock, its signals and SDL's own wait
 # for events; and the do-nothing versions of the hooks only the Linux desktop fills.
@@ -68,6 +62,7 @@ set(licence_files
   "opus.txt=/usr/share/doc/libopus0/copyright"
   "GPL-2.txt=/usr/share/common-licenses/GPL-2"
   "fonts-liberation2.txt=/usr/share/doc/fonts-liberation2/copyright"
+  "stb.txt=/usr/share/doc/libstb-dev/copyright"
   "emscripten.txt=/usr/share/doc/emscripten/copyright")
 foreach(licence IN LISTS library_licences)
   get_filename_component(name "${licence}" NAME)

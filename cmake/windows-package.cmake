@@ -16,6 +16,7 @@ add_custom_target(windows-package
   COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/README.txt" "${stage}/README.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/Brimmock-licence.txt" "${stage}/licenses/Brimmock.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy_directory "${BRIMMOCK_WINDOWS_LIBS}/licenses" "${stage}/licenses"
+  COMMAND "${CMAKE_COMMAND}" -E copy /usr/share/doc/libstb-dev/copyright "${stage}/licenses/stb.txt"
   COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${stage}/licenses" -P "${PROJECT_SOURCE_DIR}/cmake/windows-line-ends.cmake"
   COMMAND "${CMAKE_COMMAND}" -E chdir "${PROJECT_BINARY_DIR}/package"
           "${CMAKE_COMMAND}" -E tar cf "${PROJECT_BINARY_DIR}/${package_name}-windows-x64.zip" --format=zip

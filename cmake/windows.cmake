@@ -5,7 +5,6 @@ include(cmake/library-folder.cmake)
 brimmock_use_library_folder("${BRIMMOCK_WINDOWS_LIBS}")
 find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
-find_package(SDL2_image REQUIRED CONFIG)
 
 # main() stays the entry point (SDL's WinMain wrapper is not needed); the Windows headers come lean and
 # in their wide (UTF-16) form.
@@ -14,7 +13,7 @@ add_compile_definitions(SDL_MAIN_HANDLED WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _U
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 set(BRIMMOCK_PLATFORM_LIBS
-    SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32 advapi32 ntdll ole32)
+    SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32 advapi32 ntdll ole32)
 # Windows' own services (MCI, sndPlaySound, ShellExecute, its folders and clock), and the do-nothing
 # versions of the hooks only the Linux desktop fills and of those only the page fills.
 set(BRIMMOCK_PLATFORM_FOLDERS windows default desktop)

@@ -1,30 +1,37 @@
-// Decodes pictures through SDL_image into plain pixels that the renderer and the tests share.
+// Decodes pictures (JPEG and PNG) into plain pixels that the renderer and the tests share, with stb_image:
+// the same decoder on every platform, built into the program, so every platform shows the same pixels
+// and a start loads no image libraries.
 #include "forms/picture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <climits>
+#include <cstdlib>
 
-#include "platform/sdl_handles.h"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb_image.h>
 
 namespace forms {
 
 Picture LoadPicture(std::span<const std::uint8_t> encoded) {
-  if (encoded.empty()) return nullptr;
-  SDL_RWops* source = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-  if (!source) return nullptr;
-  const platform::SurfacePtr decoded(IMG_Load_RW(source, 1));
-  if (!decoded) return nullptr;
-  const platform::SurfacePtr rgb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB888, 0));
-  if (!rgb) return nullptr;
+  if (encoded.empty() || encoded.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  int width = 0, height = 0, channels = 0;
+  // Three channels asked for: a picture with transparency keeps the colours it stores, as the window shows
+  // no transparency.
+  const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgb(
+      stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &width, &height, &channels, 3),
+      stbi_image_free);
+  if (!rgb || width <= 0 || height <= 0) return nullptr;
 
   auto image = std::make_shared<ImageData>();
-  image->Width = rgb->w;
-  image->Height = rgb->h;
-  image->Pixels.resize(static_cast<std::size_t>(rgb->w) * rgb->h);
-  for (int y = 0; y < rgb->h; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch);
-    for (int x = 0; x < rgb->w; ++x) image->Pixels[static_cast<std::size_t>(y) * rgb->w + x] = row[x] & 0xFFFFFF;
+  image->Width = width;
+  image->Height = height;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  image->Pixels.resize(count);
+  const stbi_uc* from = rgb.get();
+  for (std::size_t i = 0; i < count; ++i, from += 3) {
+    image->Pixels[i] = static_cast<std::uint32_t>(from[0]) << 16 | static_cast<std::uint32_t>(from[1]) << 8 | from[2];
   }
   return image;
 }
