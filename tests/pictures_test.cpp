@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -11,8 +13,10 @@
 #include <vector>
 
 #include "forms/picture.h"
+#include "forms/renderer.h"
 #include "forms/widget.h"
 #include "platform/embedded_files.h"
+#include "testkit/scratch_dir.h"
 
 namespace {
 
@@ -227,6 +231,31 @@ TEST(IconTest, IsA32By32PictureOfAtMost256Colours) {
   const std::set<std::uint32_t> colours(icon->Pixels.begin(), icon->Pixels.end());
   EXPECT_LE(colours.size(), 256u);
   EXPECT_GT(colours.size(), 4u) << "a drawing, not a blank";
+}
+
+// A snapshot written as PNG reads back pixel for pixel; bytes that are no picture, and a folder that is not
+// there, are failures, not pictures.
+TEST(Snapshots, ASavedPngReadsBackPixelForPixelAndFailuresSaySo) {
+  forms::ImageData image;
+  image.Width = 3;
+  image.Height = 2;
+  image.Pixels = {0x000000, 0xFFFFFF, 0xC0C0C0, 0x800000, 0x00FF7F, 0x123456};
+  const testkit::ScratchDir scratch;
+  const std::string path = scratch / "snapshot.png";
+  ASSERT_TRUE(forms::SavePng(image, path));
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const forms::Picture back = forms::LoadPicture(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Width, 3);
+  EXPECT_EQ(back->Height, 2);
+  EXPECT_EQ(back->Pixels, image.Pixels);
+
+  EXPECT_FALSE(forms::SavePng(image, scratch / "missing/snapshot.png"));
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+  EXPECT_EQ(forms::LoadPicture(cut), nullptr);
+  const std::vector<std::uint8_t> text{'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+  EXPECT_EQ(forms::LoadPicture(text), nullptr);
 }
 
 }  // namespace
