@@ -147,10 +147,17 @@ struct WindowHost::Impl {
     }
     const int s = placement.Scale;
     const int w = form.ClientWidth() * s, h = ClientHeightOf(form) * s;
+    // The frame takes the pixel layout of the window's own surface where that has four bytes a pixel (the
+    // page's is blue first), so that showing it is a plain copy and the surface compares with it byte for
+    // byte.
+    const SDL_Surface* screen = SDL_GetWindowSurface(window.get());
+    const Uint32 format =
+        screen && screen->format->BytesPerPixel == 4 ? screen->format->format : Uint32{SDL_PIXELFORMAT_RGB888};
     // A frame whose making failed (no memory) is tried again, and nothing is drawn meanwhile.
-    if (!frame || frame->w != w || frame->h != h) {
-      frame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+    if (!frame || frame->w != w || frame->h != h || frame->format->format != format) {
+      frame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
       if (!frame) return false;
+      SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
       screenStale = true;
     }
     renderer.Draw(form, *frame, s);
