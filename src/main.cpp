@@ -53,6 +53,7 @@ int Play(platform::ExitSignals& signals, bool speak) {
   } forget;
   game.UseSpeech([] { return platform::OpenSystemSpeech(); }, speak);
   game.Voice.SetTranscript(platform::OpenTranscript());
+  game.TitleMenuShown = [&system] { system.TitleMenuShown(); };
   forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
   // A signal before the window opened ends the program before anything was made.
   if (platform::ExitSignals::Requested() == 0) {

@@ -131,6 +131,27 @@ TEST_F(DiskAudioFixture, ACueFromMemoryPlaysWholeAndANewCueCutsOffTheOnePlaying)
   EXPECT_LE(std::distance(left.rbegin(), lastShort) + kRate / 10, std::distance(left.rbegin(), lastLong));
 }
 
+TEST_F(DiskAudioFixture, ADeviceLeftForLaterOpensOnlyWhenAskedAndOnce) {
+  audio.reset();
+  std::filesystem::remove(OutputFile());
+  audio = std::make_unique<platform::SdlAudio>(std::nullopt, platform::SdlAudio::Opening::Later);
+  EXPECT_FALSE(audio->HasDevice());
+  EXPECT_FALSE(std::filesystem::exists(OutputFile())) << "nothing opened the device";
+  const std::vector<std::uint8_t> cue = SquareWav(kRate / 10, 4000);
+  {
+    platform::SdlWavPlayer player(*audio);
+    player.Play(cue);  // before the device: silence, no failure
+    ASSERT_TRUE(audio->Open());
+    EXPECT_TRUE(audio->HasDevice());
+    EXPECT_EQ(audio->Frequency(), kRate);
+    EXPECT_TRUE(audio->Open()) << "a second call keeps the open device";
+    player.Play(cue);
+    Sleep(250);
+  }
+  EXPECT_EQ(CountFrames(CloseAndReadLeft(), 4000), static_cast<std::size_t>(kRate) / 10)
+      << "only the cue played once the device was open, whole";
+}
+
 TEST_F(DiskAudioFixture, AMidiFileSoundsThroughFluidSynthAndStopsAtClose) {
   ASSERT_TRUE(audio->HasDevice());
   ASSERT_TRUE(std::filesystem::exists(kSoundFont)) << "the timgm6mb-soundfont package is missing";

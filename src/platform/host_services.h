@@ -18,6 +18,10 @@ class HostServices {
   HostServices& operator=(const HostServices&) = delete;
   ~HostServices();
 
+  // The title menu is on the screen after the loading: a service that would have held up the first
+  // screen starts now (the page's sound device); elsewhere nothing waits for this.
+  void TitleMenuShown();
+
   WavPlayer& Cues();
   MidiSequencer& Sequencer();
   ShellOpener& Shell();

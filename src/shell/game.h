@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/match.h"
@@ -39,7 +40,9 @@ class Game : private engine::MatchHost {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  // Start-up and the one-time loading.
+  // Start-up and the one-time loading, after which TitleMenuShown runs, if set, with the title menu on the
+  // screen.
+  std::function<void()> TitleMenuShown;
   void StartUp();
   void LoadAssets();
   void LifeBarTimerTicked();

@@ -55,6 +55,7 @@ void Game::LoadAssets() {
   loop_.DoEvents();
   Speaking.ShowLoading(false);
   loop_.Refresh();
+  if (TitleMenuShown && !Ending()) TitleMenuShown();
 }
 
 }  // namespace shell

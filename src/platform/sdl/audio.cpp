@@ -25,25 +25,34 @@ std::string DriverName() {
 
 void SdlDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
-SdlAudio::SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest)
-    : rest_(quietBeforeRest.value_or(kQuietBeforeRest).count(), 0) {
+SdlAudio::SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest, Opening opening)
+    : quietBeforeRest_(quietBeforeRest), rest_(quietBeforeRest.value_or(kQuietBeforeRest).count(), 0) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Diagnose("sound: no sound system (", SDL_GetError(), "): the game plays silently");
     return;
   }
   subsystem_ = true;
-  const std::lock_guard lock(lock_);
-  if (!OpenDevice()) return;
-  Uint16 format = 0;
-  int channels = 0;
-  Mix_QuerySpec(&frequency_, &format, &channels);
-  if (!quietBeforeRest) {
+  if (opening == Opening::AtOnce) Open();
+}
+
+bool SdlAudio::Open() {
+  if (!subsystem_ || tried_) return HasDevice();
+  tried_ = true;
+  {
+    const std::lock_guard lock(lock_);
+    if (!OpenDevice()) return false;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&frequency_, &format, &channels);
+  }
+  if (!quietBeforeRest_) {
     Diagnose("sound: the default device of the ", DriverName(), " driver, ", frequency_, " Hz");
-    return;
+    return true;
   }
   Diagnose("sound: the default device of the ", DriverName(), " driver, ", frequency_, " Hz; it rests after ",
-           quietBeforeRest->count(), " ms without a sound");
+           quietBeforeRest_->count(), " ms without a sound");
   restKeeper_ = std::thread([this] { KeepRests(); });
+  return true;
 }
 
 SdlAudio::~SdlAudio() {

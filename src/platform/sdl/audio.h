@@ -28,12 +28,17 @@ class SdlAudio {
   static constexpr std::chrono::milliseconds kQuietBeforeRest{1000};
 
   // Without a quiet before rest the device stays open for good, for a host that rests its sound its own way.
-  explicit SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest = kQuietBeforeRest);
+  // A host whose first screen must not wait for the device asks for it later, by Open.
+  enum class Opening { AtOnce, Later };
+  explicit SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest = kQuietBeforeRest,
+                    Opening opening = Opening::AtOnce);
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
   ~SdlAudio();
 
-  // A device opened at start; it may be resting now.
+  // Opens the device once, when it was left for later; answers HasDevice().
+  bool Open();
+  // A device opened at start, or by Open; it may be resting now.
   bool HasDevice() const { return frequency_ != 0; }
   // The device's sample rate, the same after every rest; the synthesizer renders at this rate.
   int Frequency() const { return frequency_; }
@@ -60,8 +65,10 @@ class SdlAudio {
   bool WakeIfResting(bool resting);
   void KeepRests();
 
+  const std::optional<std::chrono::milliseconds> quietBeforeRest_;
   int frequency_ = 0;
   bool subsystem_ = false;
+  bool tried_ = false;
   bool open_ = false;
   const Clock::time_point epoch_ = Clock::now();
   // Guards the mixer, the rest decision and what follows between the window's thread and the rest thread.

@@ -108,11 +108,8 @@ EM_JS(void, brimmock_synth_render, (std::uint8_t* out, int frames), {
 }  // namespace
 
 WebSequencer::WebSequencer(SdlAudio& audio, const std::vector<std::string>& soundFonts) : audio_(audio) {
-  if (!audio.HasDevice()) return;
   for (const std::string& font : soundFonts) fontPaths_ += font + "\n";
-  Mix_HookMusic(&WebSequencer::Render, this);
-  hooked_ = true;
-  StartSynth();
+  if (audio.HasDevice()) DeviceOpened();
 }
 
 WebSequencer::~WebSequencer() {
@@ -120,8 +117,16 @@ WebSequencer::~WebSequencer() {
   if (synth_) brimmock_synth_stop();
 }
 
+void WebSequencer::DeviceOpened() {
+  deviceTried_ = true;
+  if (hooked_ || !audio_.HasDevice()) return;
+  Mix_HookMusic(&WebSequencer::Render, this);
+  hooked_ = true;
+  StartSynth();
+}
+
 bool WebSequencer::StartSynth() {
-  if (!synth_) synth_ = brimmock_synth_start(audio_.Frequency(), kSynthGain, fontPaths_.c_str()) == 1;
+  if (!synth_ && hooked_) synth_ = brimmock_synth_start(audio_.Frequency(), kSynthGain, fontPaths_.c_str()) == 1;
   return synth_;
 }
 
@@ -145,13 +150,14 @@ void WebSequencer::Render(void* self, std::uint8_t* stream, int length) {
 }
 
 int WebSequencer::Open(std::string_view path) {
-  if (!audio_.HasDevice()) return kNoAudioDevice;
+  if (deviceTried_ && !audio_.HasDevice()) return kNoAudioDevice;
   if (open_) return kAlreadyOpen;
 
   std::vector<std::uint8_t> song;
   if (const int unread = ReadMidiPiece(std::string(path), song); unread != 0) return unread;
   if (!StartSynth()) {
-    // The soundfont comes after the title is up: the piece waits for it, and starts when it arrives.
+    // The sound device and the soundfont come after the title is up: the piece waits for them, and
+    // starts when both are there.
     pending_ = std::move(song);
     open_ = true;
     playWanted_ = false;

@@ -19,14 +19,17 @@ class WebSequencer : public CommandTextSequencer {
   using enum SequencerError;
 
   // The soundfonts are paths in the synthesizer's own file system, where the page puts them; the first
-  // that loads serves the whole run. The page may hand them over after the game has started: a piece
-  // opened and played before then starts when they arrive. Without a sound device every "open" answers
-  // an error and the game goes on silently; without a soundfont the music stays silent.
+  // that loads serves the whole run. The page may hand them over after the game has started, and the
+  // sound device may open after it too: a piece opened and played before then starts when both are
+  // there. Once the device has failed to open every "open" answers an error and the game goes on
+  // silently; without a soundfont the music stays silent.
   explicit WebSequencer(SdlAudio& audio, const std::vector<std::string>& soundFonts = {"/soundfonts/brimmock.sf3"});
   WebSequencer(const WebSequencer&) = delete;
   WebSequencer& operator=(const WebSequencer&) = delete;
   ~WebSequencer() override;
 
+  // The sound device was asked to open: the music renders into it from now on, if it did.
+  void DeviceOpened();
   // Whether a piece is open under the alias (the music may sound).
   bool IsOpen() const { return open_; }
 
@@ -46,6 +49,7 @@ class WebSequencer : public CommandTextSequencer {
   SdlAudio& audio_;
   std::string fontPaths_;  // one a line
   bool synth_ = false;
+  bool deviceTried_ = false;
   bool hooked_ = false;
   bool open_ = false;
   bool playerOpen_ = false;
