@@ -30,14 +30,19 @@ include(cmake/embed.cmake)
 add_subdirectory(src)
 
 # The event loop stays as on the desktop: each sleep hands the page back to the browser (ASYNCIFY). The
-# game is a factory (createBrimmock), because the synthesizer's script owns the page's global Module.
+# font, shaping and picture libraries never reach a sleep, so they are left as compiled, without the
+# bookkeeping that lets a sleep unwind through them (web/asyncify-remove.json): a tenth less code to
+# download, and the text measured at start runs faster. The game is a factory (createBrimmock), because
+# the synthesizer's script owns the page's global Module.
 set_target_properties(brimmock PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${BRIMMOCK_WEB_OUT}")
 target_link_options(brimmock PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sALLOW_MEMORY_GROWTH=1
+  -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_LIST_DIR}/web/asyncify-remove.json
   -sMODULARIZE=1 -sEXPORT_NAME=createBrimmock -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=FS,ENV
   # The JavaScript helpers SDL2's own audio code calls (read from a file: no "$" meets a shell or ninja).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/web/sdl-js-functions.json)
+set_property(TARGET brimmock APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/web/asyncify-remove.json")
 
 # The synthesizer's build with libsndfile reads soundfonts whose samples are Ogg Vorbis.
 set(fluidsynth_js libfluidsynth-2.4.6-with-libsndfile.js)

@@ -38,8 +38,10 @@ struct HostServices::Parts {
 
 namespace {
 
-// What opens the sound device of the services waiting for it, while they live.
+// What opens the sound device of the services waiting for it, and what makes their synthesizer once
+// the page has its files, while the services live.
 std::function<void()> openSound;
+std::function<void()> musicArrived;
 
 // JavaScript, which the formatter would break.
 // clang-format off
@@ -65,10 +67,13 @@ EM_JS(void, brimmock_forget_sound, (), {
 
 }  // namespace
 
-HostServices::HostServices() : parts_(std::make_unique<Parts>()) {}
+HostServices::HostServices() : parts_(std::make_unique<Parts>()) {
+  musicArrived = [parts = parts_.get()] { parts->sequencer.MusicArrived(); };
+}
 
 HostServices::~HostServices() {
   openSound = nullptr;
+  musicArrived = nullptr;
   brimmock_forget_sound();
 }
 
@@ -89,4 +94,9 @@ ShellOpener& HostServices::Shell() { return parts_->shell; }
 extern "C" EMSCRIPTEN_KEEPALIVE void brimmock_open_sound() {
   const std::function<void()> open = std::exchange(platform::openSound, nullptr);
   if (open) open();
+}
+
+// The page has put the synthesizer and the soundfont in place.
+extern "C" EMSCRIPTEN_KEEPALIVE void brimmock_music_arrived() {
+  if (platform::musicArrived) platform::musicArrived();
 }

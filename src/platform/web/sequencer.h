@@ -30,6 +30,10 @@ class WebSequencer : public CommandTextSequencer {
 
   // The sound device was asked to open: the music renders into it from now on, if it did.
   void DeviceOpened();
+  // The page has handed over the synthesizer and the soundfont. Reading the soundfont's samples holds
+  // the page for a second in a fresh browser, so it is done now, while the title waits, rather than in
+  // the sound's first buffer, at the player's first click or key.
+  void MusicArrived() { StartSynth(); }
   // Whether a piece is open under the alias (the music may sound).
   bool IsOpen() const { return open_; }
 
