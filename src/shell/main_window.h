@@ -17,7 +17,8 @@ std::string HomePageLabel(const std::string& address);
 // A picture of the window design by name ("title", "1996", "gameover"...), with the larger renderings of
 // it that the program carries for larger windows.
 forms::Picture LoadDesignPicture(const std::string& name);
-// The same for a picture of the play area (480 by 360), kept encoded until it is first drawn.
+// The same for a picture the size of the play area (480 by 360): a scene, an end picture or the title, kept
+// encoded until it is first drawn.
 forms::Picture LoadDesignPictureWhenDrawn(const std::string& name);
 
 // Gives every widget of the window its design values and puts them into their containers, front first.
