@@ -285,9 +285,9 @@ TEST_F(Exits, TheStreamsAndLimitsOfTheTerminalNeverStopTheGame) {
 // run's files and folder, and the program ends by that signal as it would have.
 TEST_F(Exits, ACrashLeavesNoFilesBehind) {
   StartDisplay();
-  const int signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-  for (int run = 0; run < 10; ++run) {
-    const int sig = signals[run % 5];
+  const int signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
+  for (int run = 0; run < 12; ++run) {
+    const int sig = signals[run % 6];
     const std::string name = "run " + std::to_string(run) + ": signal " + std::to_string(sig);
     Child game = StartAsAPlayer("true", false);
     const unsigned long window = WaitForWindow(game);
@@ -317,7 +317,8 @@ TEST_F(Exits, RunningOutOfMemoryLeavesNoFilesBehind) {
   GTEST_SKIP() << "the sanitizers reserve more address space than the limits allow";
 #endif
   StartDisplay();
-  const int crashes[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+  // SIGTRAP is GLib's end for a fatal error, such as its memory running out.
+  const int crashes[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE, SIGTRAP};
   for (int megabytes = 60; megabytes <= 104; megabytes += 4) {
     const std::string name = std::to_string(megabytes) + " MB";
     Child game = StartAsAPlayer("ulimit -v " + std::to_string(megabytes * 1000), false);

@@ -10,13 +10,15 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/linux/crash_stack.h"
 #include "platform/private_folder.h"
 
 namespace platform {
 namespace {
 
 constexpr int kExitSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+// SIGTRAP too: GLib ends the program with it on a fatal error, as when its memory runs out.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE, SIGTRAP};
 
 volatile std::sig_atomic_t requested = 0;
 pthread_t mainThread;
@@ -67,6 +69,8 @@ sigset_t ExitSignalSet() {
 
 ExitSignals::ExitSignals() {
   mainThread = pthread_self();
+  // The main thread's for the whole run.
+  static const CrashStack mainCrashStack;
   const sigset_t exits = ExitSignalSet();
   // Threads started from now until Catch inherit this and never receive the signals.
   pthread_sigmask(SIG_BLOCK, &exits, nullptr);
@@ -77,8 +81,9 @@ ExitSignals::ExitSignals() {
     action.sa_handler = OnCrash;
     sigemptyset(&action.sa_mask);
     // Back to the default before the handler runs, so a second fault in it, or the signal raised again,
-    // ends the program; SA_NODEFER lets the raised one arrive at once.
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    // ends the program; SA_NODEFER lets the raised one arrive at once. On a thread with a crash stack of
+    // its own the handler runs there, so a stack that ran out still cleans up.
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
     sigaction(sig, &action, nullptr);
   }
 }
