@@ -1,9 +1,11 @@
-# The Linux desktop build: SDL2 with SDL2_mixer, FluidSynth for the music, X11 and GLib, and the platform
+# The Linux desktop build: SDL2 with SDL2_ttf, FluidSynth for the music, X11 and GLib, and the platform
 # folders it compiles beside src/platform/ itself.
 
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer)
-pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
+# Only FluidSynth's header: the library is loaded on the synthesizer's own thread, so that it and the long
+# chain of libraries it brings are not loaded and started before the window opens.
+pkg_check_modules(FLUIDSYNTH REQUIRED fluidsynth)
 # GLib for its log handlers (the sound libraries' messages go to the diagnostic log, not the terminal).
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 # Only GIO's header: its D-Bus client, which asks the desktop whether a screen reader runs, is loaded at run
@@ -13,7 +15,7 @@ pkg_check_modules(GIO REQUIRED gio-2.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 # Only speech-dispatcher's header: its client library is loaded at run time, when speech is wanted.
 pkg_check_modules(SPEECHD REQUIRED speech-dispatcher)
-set(BRIMMOCK_PLATFORM_LIBS PkgConfig::SDL2 PkgConfig::FLUIDSYNTH PkgConfig::GLIB PkgConfig::X11)
-# POSIX calls, SDL2_mixer's sound, the desktop's own (FluidSynth, X11, signals, xdg-open), and the do-nothing
+set(BRIMMOCK_PLATFORM_LIBS PkgConfig::SDL2 PkgConfig::GLIB PkgConfig::X11 ${CMAKE_DL_LIBS})
+# POSIX calls, SDL's sound, the desktop's own (FluidSynth, X11, signals, xdg-open), and the do-nothing
 # versions of the hooks only the page fills.
 set(BRIMMOCK_PLATFORM_FOLDERS posix sdl linux desktop)

@@ -14,9 +14,8 @@ include(cmake/library-folder.cmake)
 brimmock_use_library_folder("${web_libs}")
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG REQUIRED)
-set(BRIMMOCK_PLATFORM_LIBS SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
-# The POSIX calls serve the page's in-memory file system as they stand, and SDL2_mixer plays the cues; the
+set(BRIMMOCK_PLATFORM_LIBS SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static)
+# The POSIX calls serve the page's in-memory file system as they stand, and SDL's audio plays the cues; the
 # page's own folder has its synthesizer, opener and services, its clock, its signals and SDL's own wait
 # for events; and the do-nothing versions of the hooks only the Linux desktop fills.
 set(BRIMMOCK_PLATFORM_FOLDERS posix sdl web default)

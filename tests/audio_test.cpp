@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -29,29 +30,40 @@ void PutBe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// A WAV image as the game's cues are made (PCM, 16-bit, stereo, 44100 Hz): a square wave of this
-// amplitude, so every frame of it can be told apart from silence and from another cue.
-std::vector<std::uint8_t> SquareWav(int frames, std::int16_t amplitude) {
+// A WAV image of PCM samples: a square wave of this amplitude (in the samples' own range, about silence
+// at the middle for 8 bits), so every frame of it can be told apart from silence and from another cue.
+std::vector<std::uint8_t> ToneWav(int frames, int amplitude, int rate, int channels, int bits) {
   std::vector<std::uint8_t> wav;
-  const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 4;
+  const int frameBytes = channels * bits / 8;
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * frameBytes);
   for (char c : std::string_view("RIFF")) wav.push_back(static_cast<std::uint8_t>(c));
   PutLe(wav, 36 + dataBytes, 4);
   for (char c : std::string_view("WAVEfmt ")) wav.push_back(static_cast<std::uint8_t>(c));
   PutLe(wav, 16, 4);
   PutLe(wav, 1, 2);  // PCM
-  PutLe(wav, 2, 2);
-  PutLe(wav, kRate, 4);
-  PutLe(wav, kRate * 4, 4);
-  PutLe(wav, 4, 2);
-  PutLe(wav, 16, 2);
+  PutLe(wav, static_cast<std::uint32_t>(channels), 2);
+  PutLe(wav, static_cast<std::uint32_t>(rate), 4);
+  PutLe(wav, static_cast<std::uint32_t>(rate * frameBytes), 4);
+  PutLe(wav, static_cast<std::uint32_t>(frameBytes), 2);
+  PutLe(wav, static_cast<std::uint32_t>(bits), 2);
   for (char c : std::string_view("data")) wav.push_back(static_cast<std::uint8_t>(c));
   PutLe(wav, dataBytes, 4);
   for (int i = 0; i < frames; ++i) {
-    const std::int16_t sample = (i / 50) % 2 == 0 ? amplitude : static_cast<std::int16_t>(-amplitude);
-    PutLe(wav, static_cast<std::uint16_t>(sample), 2);
-    PutLe(wav, static_cast<std::uint16_t>(sample), 2);
+    const int level = (i / 50) % 2 == 0 ? amplitude : -amplitude;
+    for (int channel = 0; channel < channels; ++channel) {
+      if (bits == 8) {
+        wav.push_back(static_cast<std::uint8_t>(128 + level));
+      } else {
+        PutLe(wav, static_cast<std::uint16_t>(static_cast<std::int16_t>(level)), 2);
+      }
+    }
   }
   return wav;
+}
+
+// A WAV image as the game's cues are made: PCM, 16-bit, stereo, 44100 Hz.
+std::vector<std::uint8_t> SquareWav(int frames, std::int16_t amplitude) {
+  return ToneWav(frames, amplitude, kRate, 2, 16);
 }
 
 // A standard MIDI file of one track: a piano chord held for a quarter of a second at 120 beats per minute.
@@ -150,6 +162,87 @@ TEST_F(DiskAudioFixture, ADeviceLeftForLaterOpensOnlyWhenAskedAndOnce) {
   }
   EXPECT_EQ(CountFrames(CloseAndReadLeft(), 4000), static_cast<std::size_t>(kRate) / 10)
       << "only the cue played once the device was open, whole";
+}
+
+// The game's cues are 16-bit stereo at the device's rate, but a cue made otherwise is converted to the
+// device's format and plays for its own length.
+TEST_F(DiskAudioFixture, ACueOfAnotherFormatIsConvertedAndPlaysForItsLength) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> wav;
+    std::int16_t level;  // as the device plays it; 0 where resampling blurs the levels
+  } cases[] = {
+      {"mono", ToneWav(kRate / 10, 4000, kRate, 1, 16), 4000},
+      {"8-bit", ToneWav(kRate / 10, 32, kRate, 2, 8), 32 << 8},
+      {"half the rate", ToneWav(kRate / 20, 6000, kRate / 2, 2, 16), 0},
+  };
+  for (const Case& c : cases) {
+    audio.reset();
+    audio = std::make_unique<platform::SdlAudio>();
+    ASSERT_TRUE(audio->HasDevice());
+    {
+      platform::SdlWavPlayer player(*audio);
+      player.Play(c.wav);
+      Sleep(250);
+    }
+    const std::vector<std::int16_t> left = CloseAndReadLeft();
+    if (c.level != 0) {
+      // The converter may take a frame or two at the edges.
+      EXPECT_NEAR(static_cast<double>(CountFrames(left, c.level)), kRate / 10.0, 4.0) << c.what;
+      continue;
+    }
+    const auto first = std::ranges::find_if(left, [](std::int16_t s) { return s != 0; });
+    const auto last = std::find_if(left.rbegin(), left.rend(), [](std::int16_t s) { return s != 0; });
+    ASSERT_NE(first, left.end()) << c.what;
+    const std::ptrdiff_t span = std::distance(first, last.base());
+    EXPECT_NEAR(static_cast<double>(span), kRate / 10.0, kRate / 200.0) << c.what << ": a tenth of a second";
+  }
+}
+
+// The device may open on a thread while the window opens: whatever asks for it meanwhile waits for the
+// opening, so the first cue is not lost for want of a device that was only still opening.
+TEST_F(DiskAudioFixture, ADeviceOpenedInTheBackgroundServesTheFirstCueWhole) {
+  audio.reset();
+  std::filesystem::remove(OutputFile());
+  audio = std::make_unique<platform::SdlAudio>(platform::SdlAudio::kQuietBeforeRest,
+                                               platform::SdlAudio::Opening::InBackground);
+  const std::vector<std::uint8_t> cue = SquareWav(kRate / 10, 4000);
+  {
+    platform::SdlWavPlayer player(*audio);
+    player.Play(cue);
+    EXPECT_TRUE(audio->HasDevice());
+    EXPECT_EQ(audio->Frequency(), kRate);
+    Sleep(250);
+  }
+  EXPECT_EQ(CountFrames(CloseAndReadLeft(), 4000), static_cast<std::size_t>(kRate) / 10);
+}
+
+// The page rests its audio by what the device's buffers carried: each buffer is told, with whether a
+// cue sounded in it.
+TEST_F(DiskAudioFixture, TheMixWatcherHearsEveryBufferAndWhetherACueSoundedInIt) {
+  struct Heard {
+    std::atomic<int> buffers{0}, cueBuffers{0}, frames{0};
+    static void Watch(void* self, int frames, bool cueSounded) {
+      auto& heard = *static_cast<Heard*>(self);
+      ++heard.buffers;
+      heard.frames += frames;
+      if (cueSounded) ++heard.cueBuffers;
+    }
+  } heard;
+  ASSERT_TRUE(audio->HasDevice());
+  audio->SetMixWatcher(&Heard::Watch, &heard);
+  {
+    platform::SdlWavPlayer player(*audio);
+    player.Play(SquareWav(kRate / 10, 4000));
+    Sleep(300);
+  }
+  audio->SetMixWatcher(nullptr, nullptr);
+  const int buffers = heard.buffers;
+  Sleep(60);
+  EXPECT_EQ(heard.buffers, buffers) << "heard after it was taken away";
+  EXPECT_GT(buffers, 5);
+  EXPECT_EQ(heard.frames, buffers * 1024);
+  EXPECT_EQ(heard.cueBuffers, 5) << "4410 frames fill four buffers of 1024 and part of a fifth";
 }
 
 TEST_F(DiskAudioFixture, AMidiFileSoundsThroughFluidSynthAndStopsAtClose) {

@@ -11,6 +11,5 @@ void SdlDeleter::operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); 
 void SdlDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 void SdlDeleter::operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 void SdlDeleter::operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
-// The sound chunk's deleter lives with the SDL2_mixer sound (sdl_audio.cpp), which only some platforms use.
 
 }  // namespace platform

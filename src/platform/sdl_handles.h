@@ -1,4 +1,4 @@
-// Owning pointers for SDL's handles (surfaces, cursors, windows, fonts, sound chunks, game controllers): each frees its
+// Owning pointers for SDL's handles (surfaces, cursors, windows, fonts, game controllers): each frees its
 // handle with the library's own call when it goes.
 #pragma once
 
@@ -7,7 +7,6 @@
 struct SDL_Surface;
 struct SDL_Cursor;
 struct SDL_Window;
-struct Mix_Chunk;
 typedef struct _TTF_Font TTF_Font;
 typedef struct _SDL_GameController SDL_GameController;
 
@@ -18,7 +17,6 @@ struct SdlDeleter {
   void operator()(SDL_Cursor* cursor) const;
   void operator()(SDL_Window* window) const;
   void operator()(TTF_Font* font) const;
-  void operator()(Mix_Chunk* chunk) const;
   void operator()(SDL_GameController* controller) const;
 };
 
@@ -26,7 +24,6 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, SdlDeleter>;
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
-using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter>;
 using GameControllerPtr = std::unique_ptr<SDL_GameController, SdlDeleter>;
 
 }  // namespace platform

@@ -1,7 +1,11 @@
-// The MIDI sequencer: one FluidSynth synthesizer rendering straight into the mixer's music hook, one
+// The MIDI sequencer: one FluidSynth synthesizer rendering straight into the sound device's buffers, one
 // FluidSynth MIDI player per opened piece, timed by the samples rendered so no extra thread runs.
+// FluidSynth is loaded when the sequencer is made, on the synthesizer's own thread: linked into the
+// program, it and the libraries it brings (GObject, libinstpatch, libsndfile with its codecs, JACK,
+// PulseAudio, readline, OpenMP) would all load and start before the window could open.
 #include "platform/linux/fluid_sequencer.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <unistd.h>
 
@@ -12,20 +16,82 @@
 #include <mutex>
 
 #include "platform/diagnostic_log.h"
+#include "platform/linux/loaded_library.h"
 #include "platform/sequencer_commands.h"
 #include "platform/synth_settings.h"
 
 namespace platform {
 namespace {
 
+// The library of Debian's libfluidsynth3, whose header the program is built against.
+constexpr const char* kFluidSynthLibrary = "libfluidsynth.so.3";
+
+// The calls of FluidSynth that the sequencer makes, typed by its own header.
+struct FluidSynth {
+  decltype(&fluid_set_log_function) setLogFunction;
+  decltype(&new_fluid_settings) newSettings;
+  decltype(&delete_fluid_settings) deleteSettings;
+  decltype(&fluid_settings_setnum) settingsSetNum;
+  decltype(&fluid_settings_setstr) settingsSetStr;
+  decltype(&fluid_settings_setint) settingsSetInt;
+  decltype(&new_fluid_synth) newSynth;
+  decltype(&delete_fluid_synth) deleteSynth;
+  decltype(&fluid_is_soundfont) isSoundFont;
+  decltype(&fluid_synth_sfload) loadSoundFont;
+  decltype(&fluid_synth_write_s16) writeS16;
+  decltype(&fluid_synth_system_reset) systemReset;
+  decltype(&new_fluid_player) newPlayer;
+  decltype(&delete_fluid_player) deletePlayer;
+  decltype(&fluid_player_add_mem) playerAddMem;
+  decltype(&fluid_player_play) playerPlay;
+};
+
+// Loaded once and kept for the run: FluidSynth's libraries register GLib types and keep threads that do
+// not survive being unloaded. Nothing when the library or one of its calls is missing.
+const FluidSynth* LoadFluidSynth() {
+  static const FluidSynth* loaded = []() -> const FluidSynth* {
+    void* library = dlopen(kFluidSynthLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      Diagnose("music: ", kFluidSynthLibrary, " cannot be loaded (", dlerror(), ")");
+      return nullptr;
+    }
+    static FluidSynth calls;
+    const bool found = FindCall(library, "fluid_set_log_function", calls.setLogFunction) &&
+                       FindCall(library, "new_fluid_settings", calls.newSettings) &&
+                       FindCall(library, "delete_fluid_settings", calls.deleteSettings) &&
+                       FindCall(library, "fluid_settings_setnum", calls.settingsSetNum) &&
+                       FindCall(library, "fluid_settings_setstr", calls.settingsSetStr) &&
+                       FindCall(library, "fluid_settings_setint", calls.settingsSetInt) &&
+                       FindCall(library, "new_fluid_synth", calls.newSynth) &&
+                       FindCall(library, "delete_fluid_synth", calls.deleteSynth) &&
+                       FindCall(library, "fluid_is_soundfont", calls.isSoundFont) &&
+                       FindCall(library, "fluid_synth_sfload", calls.loadSoundFont) &&
+                       FindCall(library, "fluid_synth_write_s16", calls.writeS16) &&
+                       FindCall(library, "fluid_synth_system_reset", calls.systemReset) &&
+                       FindCall(library, "new_fluid_player", calls.newPlayer) &&
+                       FindCall(library, "delete_fluid_player", calls.deletePlayer) &&
+                       FindCall(library, "fluid_player_add_mem", calls.playerAddMem) &&
+                       FindCall(library, "fluid_player_play", calls.playerPlay);
+    if (!found) {
+      Diagnose("music: ", kFluidSynthLibrary, " lacks a call the sequencer makes");
+      return nullptr;
+    }
+    return &calls;
+  }();
+  return loaded;
+}
+
 struct SettingsDeleter {
-  void operator()(fluid_settings_t* settings) const { delete_fluid_settings(settings); }
+  const FluidSynth* fluid;
+  void operator()(fluid_settings_t* settings) const { fluid->deleteSettings(settings); }
 };
 struct SynthDeleter {
-  void operator()(fluid_synth_t* synth) const { delete_fluid_synth(synth); }
+  const FluidSynth* fluid;
+  void operator()(fluid_synth_t* synth) const { fluid->deleteSynth(synth); }
 };
 struct PlayerDeleter {
-  void operator()(fluid_player_t* player) const { delete_fluid_player(player); }
+  const FluidSynth* fluid;
+  void operator()(fluid_player_t* player) const { fluid->deletePlayer(player); }
 };
 
 void LogFluidMessage(int level, const char* message, void*) {
@@ -37,17 +103,19 @@ void LogFluidMessage(int level, const char* message, void*) {
 }  // namespace
 
 struct FluidSequencer::Impl {
-  explicit Impl(SdlAudio& device) : audio(device) {}
+  Impl(SdlAudio& device, const FluidSynth* calls)
+      : audio(device), fluid(calls), settings(nullptr, {calls}), synth(nullptr, {calls}), player(nullptr, {calls}) {}
 
   // Runs on the sound device's thread: the music goes into the buffer first, the cues are mixed on top.
   static void Render(void* self, std::uint8_t* stream, int length) {
     Impl& impl = *static_cast<Impl*>(self);
     const std::lock_guard lock(impl.renderLock);
     if (!impl.player) return;
-    fluid_synth_write_s16(impl.synth.get(), length / 4, stream, 0, 2, stream, 1, 2);
+    impl.fluid->writeS16(impl.synth.get(), length / 4, stream, 0, 2, stream, 1, 2);
   }
 
   SdlAudio& audio;
+  const FluidSynth* fluid;
   std::unique_ptr<fluid_settings_t, SettingsDeleter> settings;
   std::unique_ptr<fluid_synth_t, SynthDeleter> synth;
   bool hooked = false;
@@ -57,26 +125,31 @@ struct FluidSequencer::Impl {
 };
 
 FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& soundFonts)
-    : impl_(std::make_unique<Impl>(audio)) {
+    : impl_(std::make_unique<Impl>(audio, LoadFluidSynth())) {
+  const FluidSynth* fluid = impl_->fluid;
+  if (!fluid) {
+    Diagnose("music: silent, there is no synthesizer");
+    return;
+  }
   // FluidSynth would print its complaints on the terminal; they go to the diagnostic log instead.
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO}) {
-    fluid_set_log_function(level, &LogFluidMessage, nullptr);
+    fluid->setLogFunction(level, &LogFluidMessage, nullptr);
   }
-  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+  fluid->setLogFunction(FLUID_DBG, nullptr, nullptr);
   if (!audio.HasDevice()) {
     Diagnose("music: silent, there is no sound device");
     return;
   }
 
-  impl_->settings.reset(new_fluid_settings());
+  impl_->settings.reset(fluid->newSettings());
   if (!impl_->settings) return;
-  fluid_settings_setnum(impl_->settings.get(), "synth.sample-rate", audio.Frequency());
-  fluid_settings_setstr(impl_->settings.get(), "player.timing-source", "sample");
-  fluid_settings_setnum(impl_->settings.get(), "synth.gain", kSynthGain);
+  fluid->settingsSetNum(impl_->settings.get(), "synth.sample-rate", audio.Frequency());
+  fluid->settingsSetStr(impl_->settings.get(), "player.timing-source", "sample");
+  fluid->settingsSetNum(impl_->settings.get(), "synth.gain", kSynthGain);
   // Only the instruments a piece uses are read from the soundfont, when its program changes select
   // them: the start does not wait for the whole font, and memory holds only what plays.
-  fluid_settings_setint(impl_->settings.get(), "synth.dynamic-sample-loading", 1);
-  impl_->synth.reset(new_fluid_synth(impl_->settings.get()));
+  fluid->settingsSetInt(impl_->settings.get(), "synth.dynamic-sample-loading", 1);
+  impl_->synth.reset(fluid->newSynth(impl_->settings.get()));
   if (!impl_->synth) return;
 
   bool loaded = false;
@@ -85,11 +158,11 @@ FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& 
       Diagnose("soundfont: ", font, " cannot be read (", std::strerror(errno), ")");
       continue;
     }
-    if (!fluid_is_soundfont(font.c_str())) {
+    if (!fluid->isSoundFont(font.c_str())) {
       Diagnose("soundfont: ", font, " is not a soundfont");
       continue;
     }
-    if (fluid_synth_sfload(impl_->synth.get(), font.c_str(), 1) == FLUID_FAILED) {
+    if (fluid->loadSoundFont(impl_->synth.get(), font.c_str(), 1) == FLUID_FAILED) {
       Diagnose("soundfont: ", font, " does not load");
       continue;
     }
@@ -143,10 +216,10 @@ int FluidSequencer::Open(std::string_view path) {
   }
 
   const std::lock_guard lock(impl_->renderLock);
-  std::unique_ptr<fluid_player_t, PlayerDeleter> player(new_fluid_player(impl_->synth.get()));
+  std::unique_ptr<fluid_player_t, PlayerDeleter> player(impl_->fluid->newPlayer(impl_->synth.get()), {impl_->fluid});
   if (!player) return kPlayFailed;
   // The player keeps its own copy of the file.
-  if (fluid_player_add_mem(player.get(), song.data(), song.size()) != FLUID_OK) return kNotMidiFile;
+  if (impl_->fluid->playerAddMem(player.get(), song.data(), song.size()) != FLUID_OK) return kNotMidiFile;
   impl_->player = std::move(player);
   return 0;
 }
@@ -159,7 +232,7 @@ int FluidSequencer::Play() {
   bool started = false;
   {
     const std::lock_guard lock(impl_->renderLock);
-    started = fluid_player_play(impl_->player.get()) == FLUID_OK;
+    started = impl_->fluid->playerPlay(impl_->player.get()) == FLUID_OK;
   }
   if (started) return 0;
   impl_->audio.MusicStops();
@@ -172,7 +245,7 @@ int FluidSequencer::Close() {
     const std::lock_guard lock(impl_->renderLock);
     impl_->player.reset();
     // Silences every held note and resets the instruments, so the next piece starts clean.
-    fluid_synth_system_reset(impl_->synth.get());
+    impl_->fluid->systemReset(impl_->synth.get());
   }
   impl_->audio.MusicStops();
   return 0;

@@ -1,5 +1,5 @@
-// The sound device through SDL2_mixer, opened apart from video, resting while silent; the WAV cue
-// player over it.
+// The sound device through SDL's own audio, opened apart from video, resting while silent; the music
+// rendered into its buffers and the WAV cues mixed on top, and the WAV cue player over it.
 #pragma once
 
 #include <chrono>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "platform/audio_rest.h"
-#include "platform/sdl_handles.h"
 #include "platform/wav_player.h"
 
 namespace platform {
@@ -24,12 +24,17 @@ namespace platform {
 // its first sample: it starts whole, out of silence. A thread of its own closes it when the quiet is due.
 class SdlAudio {
  public:
+  // Fills a buffer of the device's format with music; called on the device's thread.
   using MusicRenderer = void (*)(void* data, std::uint8_t* stream, int length);
+  // Hears of every buffer once it is mixed, with its length in frames and whether a cue sounded in it;
+  // called on the device's thread.
+  using MixWatcher = void (*)(void* data, int frames, bool cueSounded);
   static constexpr std::chrono::milliseconds kQuietBeforeRest{1000};
 
   // Without a quiet before rest the device stays open for good, for a host that rests its sound its own way.
-  // A host whose first screen must not wait for the device asks for it later, by Open.
-  enum class Opening { AtOnce, Later };
+  // Opening a device can take milliseconds that the first screen should not wait for: the device may
+  // open on the rest keeper's thread while the window opens, or be left for the host to ask for by Open.
+  enum class Opening { AtOnce, InBackground, Later };
   explicit SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest = kQuietBeforeRest,
                     Opening opening = Opening::AtOnce);
   SdlAudio(const SdlAudio&) = delete;
@@ -38,16 +43,19 @@ class SdlAudio {
 
   // Opens the device once, when it was left for later; answers HasDevice().
   bool Open();
-  // A device opened at start, or by Open; it may be resting now.
-  bool HasDevice() const { return frequency_ != 0; }
+  // A device opened at start, in the background or by Open; it may be resting now. While the device
+  // opens in the background this waits for it, so what asks never takes a device still opening for none.
+  bool HasDevice() const;
   // The device's sample rate, the same after every rest; the synthesizer renders at this rate.
-  int Frequency() const { return frequency_; }
+  int Frequency() const;
   // Whether the device is open at this moment.
   bool Awake() const;
 
   // The music's renderer, called on the device's thread to fill each buffer before the cues are mixed
   // in, kept across rests; nullptr takes it away, and returns once no buffer is being rendered.
   void SetMusicRenderer(MusicRenderer renderer, void* data);
+  // The watcher of every mixed buffer, kept across rests; nullptr takes it away, as above.
+  void SetMixWatcher(MixWatcher watcher, void* data);
   // The music sounds from MusicStarts until MusicStops and keeps the device awake meanwhile. MusicStarts
   // answers false when the device could not be woken.
   bool MusicStarts();
@@ -59,31 +67,42 @@ class SdlAudio {
  private:
   using Clock = std::chrono::steady_clock;
   std::int64_t Now() const;
-  // With the lock held: open the mixer at the device's first rate, or close it.
+  // Opens the device at its first rate and says so; the opening, wherever it runs, ends here.
+  bool OpenFirst();
+  // With the lock held: open the device at the first rate, or close it.
   bool OpenDevice();
   void CloseDevice();
   bool WakeIfResting(bool resting);
   void KeepRests();
+  // Runs `change` on what the device's thread reads, between two of its buffers.
+  template <typename Change>
+  void BetweenBuffers(Change change);
+  static void Fill(void* self, std::uint8_t* stream, int length);
 
   const std::optional<std::chrono::milliseconds> quietBeforeRest_;
-  int frequency_ = 0;
   bool subsystem_ = false;
-  bool tried_ = false;
-  bool open_ = false;
   const Clock::time_point epoch_ = Clock::now();
-  // Guards the mixer, the rest decision and what follows between the window's thread and the rest thread.
+  // Guards the device, the rest decision and what follows between the window's thread and the rest thread.
   mutable std::mutex lock_;
-  std::condition_variable changed_;
+  mutable std::condition_variable changed_;
+  int frequency_ = 0;
+  bool tried_ = false;
+  bool opening_ = false;
+  std::uint32_t device_ = 0;
   AudioRest rest_;
   bool stopping_ = false;
+  // What the device's thread reads; changed only while no buffer is being filled.
   MusicRenderer renderer_ = nullptr;
   void* rendererData_ = nullptr;
-  // The mixer reads the cue's decoded samples while it plays, so the chunk lives until the next cue.
-  ChunkPtr cue_;
+  MixWatcher watcher_ = nullptr;
+  void* watcherData_ = nullptr;
+  // The cue in the device's own format, and how much of it has been played.
+  std::vector<std::uint8_t> cue_;
+  std::size_t cuePlayed_ = 0;
   std::thread restKeeper_;
 };
 
-// Plays each cue on one mixer channel of its own, so a new cue cuts off the one still playing.
+// Plays each cue on the cue channel, so a new cue cuts off the one still playing.
 class SdlWavPlayer : public WavPlayer {
  public:
   explicit SdlWavPlayer(SdlAudio& audio) : audio_(audio) {}

@@ -1,10 +1,9 @@
 // The browser's MIDI sequencer: the C calls of FluidSynth's WebAssembly build (the page's
 // Module.fluidSynth() gives its module once it and the soundfont have arrived) made from JavaScript, with
-// the settings the desktop uses. The mixer's music hook runs on the page's one thread, between the game's
+// the settings the desktop uses. The sound device's music renderer runs on the page's one thread, between the game's
 // own turns, so nothing needs a lock.
 #include "platform/web/sequencer.h"
 
-#include <SDL_mixer.h>
 #include <emscripten.h>
 
 #include "platform/sequencer_commands.h"
@@ -113,14 +112,14 @@ WebSequencer::WebSequencer(SdlAudio& audio, const std::vector<std::string>& soun
 }
 
 WebSequencer::~WebSequencer() {
-  if (hooked_) Mix_HookMusic(nullptr, nullptr);
+  if (hooked_) audio_.SetMusicRenderer(nullptr, nullptr);
   if (synth_) brimmock_synth_stop();
 }
 
 void WebSequencer::DeviceOpened() {
   deviceTried_ = true;
   if (hooked_ || !audio_.HasDevice()) return;
-  Mix_HookMusic(&WebSequencer::Render, this);
+  audio_.SetMusicRenderer(&WebSequencer::Render, this);
   hooked_ = true;
   StartSynth();
 }

@@ -1,6 +1,6 @@
 // The MIDI sequencer in the browser: FluidSynth compiled to WebAssembly, which the page loads beside the
 // game with the same soundfont as the desktop, driven the same way: one synthesizer for the whole run,
-// rendering into the mixer's music hook, and one MIDI player per opened piece.
+// rendering into the sound device's buffers, and one MIDI player per opened piece.
 #pragma once
 
 #include <cstdint>

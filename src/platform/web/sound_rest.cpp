@@ -1,8 +1,7 @@
-// The page's audio rests in silence: the mixer's post-mix hook counts the frames during which no cue
+// The page's audio rests in silence: the sound device's watcher counts the frames during which no cue
 // and no piece played, and suspends the audio context after a second of them.
 #include "platform/web/sound_rest.h"
 
-#include <SDL_mixer.h>
 #include <emscripten.h>
 
 namespace platform {
@@ -32,23 +31,23 @@ EM_JS(void, brimmock_sound_wake, (), {
 WebSoundRest::WebSoundRest(SdlAudio& audio, const WebSequencer& music) : music_(music) {
   if (!audio.HasDevice()) return;
   frequency_ = audio.Frequency();
-  Mix_SetPostMix(&WebSoundRest::AfterMix, this);
-  watching_ = true;
+  audio.SetMixWatcher(&WebSoundRest::AfterMix, this);
+  audio_ = &audio;
 }
 
 WebSoundRest::~WebSoundRest() {
-  if (watching_) Mix_SetPostMix(nullptr, nullptr);
+  if (audio_) audio_->SetMixWatcher(nullptr, nullptr);
 }
 
-void WebSoundRest::AfterMix(void* self, std::uint8_t*, int length) {
+void WebSoundRest::AfterMix(void* self, int frames, bool cueSounded) {
   auto& rest = *static_cast<WebSoundRest*>(self);
-  if (rest.music_.IsOpen() || Mix_Playing(-1) > 0) {
+  if (rest.music_.IsOpen() || cueSounded) {
     rest.silentFrames_ = 0;
     return;
   }
   // Once only: the buffers stop coming while the context rests.
   const long before = rest.silentFrames_;
-  rest.silentFrames_ += length / 4;
+  rest.silentFrames_ += frames;
   if (before < rest.frequency_ && rest.silentFrames_ >= rest.frequency_) brimmock_sound_rest();
 }
 

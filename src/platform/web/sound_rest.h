@@ -13,18 +13,18 @@ namespace platform {
 
 class WebSoundRest {
  public:
-  // Watches what the mixer plays on the open sound device, and the sequencer's piece.
+  // Watches what the open sound device plays, and the sequencer's piece.
   WebSoundRest(SdlAudio& audio, const WebSequencer& music);
   WebSoundRest(const WebSoundRest&) = delete;
   WebSoundRest& operator=(const WebSoundRest&) = delete;
   ~WebSoundRest();
 
  private:
-  static void AfterMix(void* self, std::uint8_t* stream, int length);
+  static void AfterMix(void* self, int frames, bool cueSounded);
 
   const WebSequencer& music_;
   int frequency_ = 0;
-  bool watching_ = false;
+  SdlAudio* audio_ = nullptr;
   long silentFrames_ = 0;
 };
 
