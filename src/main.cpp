@@ -59,6 +59,8 @@ int Play(platform::ExitSignals& signals, bool speak) {
   if (platform::ExitSignals::Requested() == 0) {
     // The load event runs before the window is first shown: the title with its banner and music.
     game.Window.Load();
+    host.Show();
+    system.WindowShown();
     host.Run();
   }
   game.CleanUp();

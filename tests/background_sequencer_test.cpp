@@ -164,6 +164,35 @@ TEST_F(SlowSynth, EndingBeforeReadyWaitsForTheMakingAndPlaysNothing) {
   EXPECT_TRUE(log->empty()) << "the piece waiting for the synthesizer was played while the game ended";
 }
 
+// The desktop makes its synthesizer only once the window is up: nothing is made before Begin, what the
+// game asked meanwhile plays once it is made, a second Begin makes nothing more, and a sequencer never
+// begun ends at once.
+TEST_F(SlowSynth, MadeWhenAskedOnlyAfterBeginAndOnce) {
+  const std::string title = Piece("title.mid");
+  int made = 0;
+  auto sequencer = std::make_unique<Seq>(
+      [&]() -> std::unique_ptr<platform::MidiSequencer> {
+        ++made;
+        return std::make_unique<FakeSynth>(log, 0);
+      },
+      Seq::Start::WhenAsked);
+  EXPECT_EQ(sequencer->SendCommand(OpenCommand(title)), 0);
+  EXPECT_EQ(sequencer->SendCommand("play song"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(sequencer->Ready());
+  EXPECT_EQ(made, 0) << "made before it was asked";
+  sequencer->Begin();
+  sequencer->Begin();
+  sequencer->WaitUntilReady();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(*log, (Log{OpenCommand(title), "play song"}));
+
+  sequencer = std::make_unique<Seq>([&] { return std::make_unique<FakeSynth>(log, ++made); }, Seq::Start::WhenAsked);
+  EXPECT_EQ(sequencer->SendCommand(OpenCommand(title)), 0);
+  sequencer = nullptr;
+  EXPECT_EQ(made, 1) << "a sequencer never begun was made as it ended";
+}
+
 TEST(BackgroundSequencer, WithoutASequencerEveryOpenFailsAsWithoutASoundFont) {
   Seq sequencer([] { return std::unique_ptr<platform::MidiSequencer>(); });
   sequencer.WaitUntilReady();

@@ -390,7 +390,7 @@ struct WindowHost::Impl {
   }
 
   void Run() {
-    Show();
+    if (!shown) Show();
     while (!Finished()) {
       int timeout = gamepads.PollIntervalMs().value_or(-1);
       if (const std::optional<std::int64_t> due = loop.NextDueMs()) {

@@ -36,8 +36,8 @@ class WindowHost {
 
   // Shows the window, centred on the screen the first time, and paints it.
   void Show();
-  // Shows the window and runs the loop until the form has closed or the loop quits. It sleeps until
-  // the next input or the next timer tick, and paints after each round that ran something.
+  // Shows the window, unless it is shown already, and runs the loop until the form has closed or the loop quits. It
+  // sleeps until the next input or the next timer tick, and paints after each round that ran something.
   void Run();
   // The window system's number for the window, as its input events carry it.
   std::uint32_t WindowId() const;

@@ -18,6 +18,9 @@ class HostServices {
   HostServices& operator=(const HostServices&) = delete;
   ~HostServices();
 
+  // The window is on the screen with its first frame: a service that would have held up the window
+  // starts now (the desktop's synthesizer); elsewhere nothing waits for this.
+  void WindowShown();
   // The title menu is on the screen after the loading: a service that would have held up the first
   // screen starts now (the page's sound device); elsewhere nothing waits for this.
   void TitleMenuShown();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -13,6 +14,7 @@
 #endif
 
 #include "platform/diagnostic_log.h"
+#include "platform/linux/crash_stack.h"
 
 namespace platform {
 namespace {
@@ -23,15 +25,23 @@ std::string OpenCommand(std::string_view path) {
 
 }  // namespace
 
-BackgroundSequencer::BackgroundSequencer(Maker make) {
+BackgroundSequencer::BackgroundSequencer(Maker make, Start start) : make_(std::move(make)) {
+  if (start == Start::AtOnce) Begin();
+}
+
+void BackgroundSequencer::Begin() {
+  if (std::exchange(begun_, true)) return;
   try {
-    maker_ = std::thread([this, make] {
+    maker_ = std::thread([this] {
+      // The synthesizer's libraries start up here, and under a tight memory limit GLib recurses until the
+      // stack is gone: the crash clean-up still needs a stack to run on.
+      const CrashStack crashStack;
 #if defined(__linux__)
       // On a busy machine the window's thread gets the processor first: the title shows before the
       // music starts either way, and the synthesizer can wait a moment for it.
       setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 #endif
-      Make(make);
+      Make();
 #if defined(__linux__)
       // Reading the soundfont leaves megabytes of freed buffers behind, which the heap would otherwise keep
       // for the whole game: they go back to the system now, with whatever the start-up let go meanwhile.
@@ -40,7 +50,7 @@ BackgroundSequencer::BackgroundSequencer(Maker make) {
     });
   } catch (const std::system_error&) {
     // Short of memory for a thread, the music is still worth the wait.
-    Make(make);
+    Make();
   }
 }
 
@@ -52,9 +62,9 @@ BackgroundSequencer::~BackgroundSequencer() {
   if (maker_.joinable()) maker_.join();
 }
 
-void BackgroundSequencer::Make(const Maker& make) {
+void BackgroundSequencer::Make() {
   const auto start = std::chrono::steady_clock::now();
-  std::unique_ptr<MidiSequencer> made = make ? make() : nullptr;
+  std::unique_ptr<MidiSequencer> made = make_ ? make_() : nullptr;
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   const std::lock_guard lock(lock_);
   sequencer_ = std::move(made);

@@ -20,14 +20,20 @@ class BackgroundSequencer : public CommandTextSequencer {
  public:
   using Maker = std::function<std::unique_ptr<MidiSequencer>()>;
 
-  // Starts making the sequencer on its own thread at once.
-  explicit BackgroundSequencer(Maker make);
+  // Making the synthesizer loads libraries and reads the soundfont, which holds up a window being made
+  // beside it (both wait for the same loader and the same memory map), so a host may start the making
+  // only once its window is on the screen.
+  enum class Start { AtOnce, WhenAsked };
+  // Starts making the sequencer on its own thread, at once or at Begin.
+  explicit BackgroundSequencer(Maker make, Start start = Start::AtOnce);
   BackgroundSequencer(const BackgroundSequencer&) = delete;
   BackgroundSequencer& operator=(const BackgroundSequencer&) = delete;
   // Waits for the making to end (a soundfont cannot be left half loaded), then lets the sequencer go
   // without playing what was still waiting for it.
   ~BackgroundSequencer() override;
 
+  // Starts the making that was left for later; calls after the first change nothing.
+  void Begin();
   bool Ready() const;
   void WaitUntilReady() const;
 
@@ -38,7 +44,7 @@ class BackgroundSequencer : public CommandTextSequencer {
   int Open(std::string_view path) override;
   int Play() override;
   int Close() override;
-  void Make(const Maker& make);
+  void Make();
 
   mutable std::mutex lock_;
   mutable std::condition_variable readied_;
@@ -51,6 +57,8 @@ class BackgroundSequencer : public CommandTextSequencer {
   // The waiting piece would not open in the sequencer once it was ready; the game still counts it
   // open, so its "close song" succeeds.
   bool lostPiece_ = false;
+  Maker make_;
+  bool begun_ = false;
   std::thread maker_;
 };
 

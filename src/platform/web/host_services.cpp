@@ -25,7 +25,7 @@ struct HostServices::Parts {
     rest.emplace(audio, sequencer);
   }
 
-  // Members are destroyed in reverse: the rest lets go of the mixer first, the device goes last.
+  // Members are destroyed in reverse: the rest lets go of the device's buffers first, the device goes last.
   // SDL's device stays open and needs no thread of its own, which the page has none of: the page's
   // audio context is suspended in silence instead (the rest below).
   SdlAudio audio{std::nullopt, SdlAudio::Opening::Later};
@@ -76,6 +76,8 @@ HostServices::~HostServices() {
   musicArrived = nullptr;
   brimmock_forget_sound();
 }
+
+void HostServices::WindowShown() {}
 
 void HostServices::TitleMenuShown() {
   if (parts_->soundAsked) return;

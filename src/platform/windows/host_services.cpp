@@ -16,6 +16,7 @@ struct HostServices::Parts {
 
 HostServices::HostServices() : parts_(std::make_unique<Parts>()) {}
 HostServices::~HostServices() = default;
+void HostServices::WindowShown() {}
 void HostServices::TitleMenuShown() {}
 WavPlayer& HostServices::Cues() { return parts_->cues; }
 MidiSequencer& HostServices::Sequencer() { return parts_->sequencer; }
