@@ -68,9 +68,13 @@ int main() {
     floorStarts.push_back(*floorTime * 1000);
     gameStarts.push_back(*gameTime * 1000);
   }
-  std::printf("start to %s, %d starts each: game median %.0f ms (min %.0f, max %.0f); floor median %.0f ms\n",
-              kTitleSize, kStarts, Median(gameStarts), *std::min_element(gameStarts.begin(), gameStarts.end()),
-              *std::max_element(gameStarts.begin(), gameStarts.end()), Median(floorStarts));
+  std::printf(
+      "start to %s, %d starts each: game median %.0f ms (min %.0f, max %.0f); floor median %.0f ms (min %.0f, "
+      "max %.0f)\n",
+      kTitleSize, kStarts, Median(gameStarts), *std::min_element(gameStarts.begin(), gameStarts.end()),
+      *std::max_element(gameStarts.begin(), gameStarts.end()), Median(floorStarts),
+      *std::min_element(floorStarts.begin(), floorStarts.end()),
+      *std::max_element(floorStarts.begin(), floorStarts.end()));
 
   // 2 and 3. The game on its title menu, then in play.
   double titleMb = 0, playMb = 0, musicOnCpu = 0, musicOffCpu = 0, playCpu = 0;

@@ -1,12 +1,16 @@
 // What the real-window benchmarks share: a private Xvfb display and scratch folder, the real game and the
 // floor programs started on it with silent sound (SDL's dummy driver, which still runs the mixer and the
-// synthesizer in real time), and the window measured through xwininfo and clicked through xdotool.
+// synthesizer in real time), and the window watched through a connection of the benchmark's own to the
+// display and clicked through xdotool.
 #pragma once
 
+#include <X11/Xlib.h>
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,6 +46,28 @@ inline double CpuLoad(pid_t pid, std::chrono::milliseconds over) {
 }
 
 inline double Megabytes(long kilobytes) { return kilobytes < 0 ? std::nan("") : kilobytes / 1024.0; }
+
+// Whether a window of that name, the top-level window or one of its children (a window manager puts the
+// program's window inside a frame of its own), is viewable with a client area of that size.
+inline bool ShowsAtSize(Display* display, Window window, const std::string& title, int width, int height,
+                        int depth = 0) {
+  char* name = nullptr;
+  bool shown = false;
+  if (XFetchName(display, window, &name) && name) {
+    XWindowAttributes attributes{};
+    shown = title == name && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+            attributes.width == width && attributes.height == height;
+    XFree(name);
+  }
+  if (shown || depth == 2) return shown;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+  for (unsigned i = 0; i < count && !shown; ++i)
+    shown = ShowsAtSize(display, children[i], title, width, height, depth + 1);
+  if (children) XFree(children);
+  return shown;
+}
 
 class RealWindowSession {
  public:
@@ -84,15 +110,24 @@ class RealWindowSession {
     return child;
   }
 
-  // Polls xwininfo until the window of that name shows a client area of that size; the seconds from
-  // `since` until then, or nothing when it never came.
+  // Watches the display every millisecond until the window of that name shows a client area of that size;
+  // the seconds from `since` until then, or nothing when it never came. The benchmark asks the server
+  // itself: a program started for every look (xwininfo) takes milliseconds of its own to answer, and
+  // competes for the processor with the program being timed.
   std::optional<double> SecondsUntilSize(const std::string& title, const std::string& size, Clock::time_point since,
                                          Clock::duration limit = std::chrono::seconds(20)) const {
+    int width = 0, height = 0;
+    if (!display_.name.empty() && !x11_) {
+      // A window that goes between two questions about it is no error of the benchmark's: Xlib would end
+      // the program for it.
+      XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+      x11_.reset(XOpenDisplay(display_.name.c_str()));
+    }
+    if (!x11_ || std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2) return std::nullopt;
+    Display* display = x11_.get();
     const bool came = testing_support::Eventually(
-        [&] {
-          return testing_support::ClientSizeOf(x_, {"-name", title}) == size;
-        },
-        limit, std::chrono::milliseconds(2));
+        [&] { return ShowsAtSize(display, DefaultRootWindow(display), title, width, height); }, limit,
+        std::chrono::milliseconds(1));
     if (!came) return std::nullopt;
     return SecondsSince(since);
   }
@@ -118,8 +153,13 @@ class RealWindowSession {
     return testing_support::Spawn(argv, env, out);
   }
 
+  struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+  };
+
   testkit::ScratchDir scratch_{"brimmock-bench-"};
   testing_support::VirtualDisplay display_;
+  mutable std::unique_ptr<Display, DisplayCloser> x11_;
   Environment x_;
   int starts_ = 0;
 };
