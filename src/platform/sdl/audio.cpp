@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <system_error>
 
 #include "platform/diagnostic_log.h"
 
@@ -71,14 +70,8 @@ SdlAudio::SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest, Ope
   if (opening != Opening::InBackground) return;
   tried_ = true;
   opening_ = true;
-  try {
-    restKeeper_ = std::thread([this] {
-      if (OpenFirst() && quietBeforeRest_) KeepRests();
-    });
-  } catch (const std::system_error&) {
-    // Short of memory for a thread, the sound opens here and never rests.
-    OpenFirst();
-  }
+  // Without a thread the sound opens here, and never rests.
+  if (!StartSoundThread(true)) OpenFirst();
 }
 
 bool SdlAudio::Open() {
@@ -91,8 +84,21 @@ bool SdlAudio::Open() {
     tried_ = true;
   }
   if (!OpenFirst()) return false;
-  if (quietBeforeRest_) restKeeper_ = std::thread([this] { KeepRests(); });
+  if (quietBeforeRest_) StartSoundThread(false);
   return true;
+}
+
+bool SdlAudio::StartSoundThread(bool opens) {
+  threadOpens_ = opens;
+  soundThread_ = SDL_CreateThread(&SdlAudio::RunSoundThread, "brimmock sound", this);
+  return soundThread_ != nullptr;
+}
+
+int SdlAudio::RunSoundThread(void* self) {
+  SdlAudio& audio = *static_cast<SdlAudio*>(self);
+  if (audio.threadOpens_ && !audio.OpenFirst()) return 0;
+  if (audio.quietBeforeRest_) audio.KeepRests();
+  return 0;
 }
 
 bool SdlAudio::OpenFirst() {
@@ -119,7 +125,7 @@ SdlAudio::~SdlAudio() {
     stopping_ = true;
   }
   changed_.notify_all();
-  if (restKeeper_.joinable()) restKeeper_.join();
+  if (soundThread_) SDL_WaitThread(soundThread_, nullptr);
   if (device_ != 0) CloseDevice();
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -8,11 +8,12 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "platform/audio_rest.h"
 #include "platform/wav_player.h"
+
+struct SDL_Thread;
 
 namespace platform {
 
@@ -73,6 +74,9 @@ class SdlAudio {
   bool OpenDevice();
   void CloseDevice();
   bool WakeIfResting(bool resting);
+  // Starts the thread that opens the device when asked to and lets it rest; answers whether it runs.
+  bool StartSoundThread(bool opens);
+  static int RunSoundThread(void* self);
   void KeepRests();
   // Runs `change` on what the device's thread reads, between two of its buffers.
   template <typename Change>
@@ -99,7 +103,10 @@ class SdlAudio {
   // The cue in the device's own format, and how much of it has been played.
   std::vector<std::uint8_t> cue_;
   std::size_t cuePlayed_ = 0;
-  std::thread restKeeper_;
+  // SDL keeps an error text for every thread that calls it and frees it only for the threads it started
+  // itself: the thread that opens the device and lets it rest is one of SDL's.
+  SDL_Thread* soundThread_ = nullptr;
+  bool threadOpens_ = false;
 };
 
 // Plays each cue on the cue channel, so a new cue cuts off the one still playing.
