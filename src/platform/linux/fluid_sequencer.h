@@ -17,8 +17,9 @@ class FluidSequencer : public CommandTextSequencer {
   // The answers other than 0, as every sequencer on FluidSynth gives them.
   using enum SequencerError;
 
-  // The soundfonts are tried in order and the first that loads serves the whole run; with none, or
-  // without a sound device, every "open" answers an error and the game goes on silently.
+  // The soundfonts are tried in order and the first that loads serves the whole run; with none, without
+  // FluidSynth's library, or without a sound device, every "open" answers an error and the game goes on
+  // silently.
   explicit FluidSequencer(SdlAudio& audio, const std::vector<std::string>& soundFonts = DefaultSoundFonts());
   FluidSequencer(const FluidSequencer&) = delete;
   FluidSequencer& operator=(const FluidSequencer&) = delete;

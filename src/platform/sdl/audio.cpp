@@ -75,14 +75,13 @@ SdlAudio::SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest, Ope
 }
 
 bool SdlAudio::Open() {
+  bool opens = false;
   {
-    std::unique_lock lock(lock_);
-    if (!subsystem_ || tried_) {
-      changed_.wait(lock, [this] { return !opening_; });
-      return frequency_ != 0;
-    }
+    const std::lock_guard lock(lock_);
+    opens = subsystem_ && !tried_;
     tried_ = true;
   }
+  if (!opens) return HasDevice();
   if (!OpenFirst()) return false;
   if (quietBeforeRest_) StartSoundThread(false);
   return true;
@@ -134,11 +133,7 @@ std::int64_t SdlAudio::Now() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count();
 }
 
-bool SdlAudio::HasDevice() const {
-  std::unique_lock lock(lock_);
-  changed_.wait(lock, [this] { return !opening_; });
-  return frequency_ != 0;
-}
+bool SdlAudio::HasDevice() const { return Frequency() != 0; }
 
 int SdlAudio::Frequency() const {
   std::unique_lock lock(lock_);

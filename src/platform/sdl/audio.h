@@ -34,7 +34,7 @@ class SdlAudio {
 
   // Without a quiet before rest the device stays open for good, for a host that rests its sound its own way.
   // Opening a device can take milliseconds that the first screen should not wait for: the device may
-  // open on the rest keeper's thread while the window opens, or be left for the host to ask for by Open.
+  // open on the thread that lets it rest while the window opens, or be left for the host to ask for by Open.
   enum class Opening { AtOnce, InBackground, Later };
   explicit SdlAudio(std::optional<std::chrono::milliseconds> quietBeforeRest = kQuietBeforeRest,
                     Opening opening = Opening::AtOnce);
