@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "forms/event_loop.h"
 #include "forms/window_host.h"
@@ -18,7 +19,9 @@
 #include "platform/sdl_session.h"
 #include "platform/speech.h"
 #include "platform/standard_streams.h"
+#include "shell/command_line.h"
 #include "shell/game.h"
+#include "shell/narrator.h"
 #include "shell/window_settings.h"
 
 namespace {
@@ -74,9 +77,18 @@ int main(int argc, char** argv) {
   // so the display's connection never takes its number; and a library's first write already meets a
   // closed pipe or a file-size limit as an error, not as the end of the program.
   platform::OpenClosedStandardStreams();
+  // The help, the version and a command line the game cannot take are answered before anything else
+  // starts: no display, no sound, no files.
+  const shell::CommandLine commandLine = shell::ReadCommandLine(argc, argv);
+  if (const std::optional<shell::EarlyEnd> end = shell::EndBeforePlaying(commandLine)) {
+    std::fputs(end->Output.c_str(), stdout);
+    std::fputs(end->Error.c_str(), stderr);
+    // Output that could not be written (a full disk, a closed pipe) is a failure, as for any tool.
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? end->Status : 1;
+  }
   platform::ExitSignals signals;
   // Silent unless asked: BRIMMOCK_LOG=1 or --verbose says what the program uses and what it misses.
-  platform::DiagnosticLog::Enable(platform::DiagnosticLog::Requested(argc, argv));
+  platform::DiagnosticLog::Enable(commandLine.Options.Verbose || platform::DiagnosticLog::Requested());
   platform::RouteLibraryLogsIntoDiagnosticLog();
   // Before SDL's video starts, so that SDL keeps these handlers as the ones it hands on to and puts back.
   platform::EndCleanlyWhenTheDisplayIsLost();
@@ -85,7 +97,7 @@ int main(int argc, char** argv) {
   int status = 1;
   try {
     // Speech for players who cannot see the window: asked for, or a screen reader is running.
-    status = Play(signals, shell::SpeechRequested(argc, argv) || platform::ScreenReaderRunning());
+    status = Play(signals, commandLine.Options.Speak || shell::SpeechRequested() || platform::ScreenReaderRunning());
   } catch (const std::exception& error) {
     // The game has cleaned up as the exception left it.
     std::fprintf(stderr, "brimmock: %s\n", error.what());

@@ -28,25 +28,14 @@ using testkit::ScratchDir;
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-TEST(DiagnosticLog, IsAskedForByTheVariableOrTheArgument) {
+TEST(DiagnosticLog, IsAskedForByTheVariable) {
   struct Case {
     std::optional<std::string> variable;
-    std::vector<const char*> argv;
     bool asked;
-  } cases[] = {
-      {std::nullopt, {"brimmock"}, false},
-      {"", {"brimmock"}, false},
-      {"0", {"brimmock"}, false},
-      {"1", {"brimmock"}, true},
-      {"yes", {"brimmock"}, true},
-      {std::nullopt, {"brimmock", "--verbose"}, true},
-      {"0", {"brimmock", "--other", "--verbose"}, true},
-      {std::nullopt, {"brimmock", "-v", "verbose", "--verbose=1"}, false},
-  };
+  } cases[] = {{std::nullopt, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
   for (const Case& c : cases) {
     const ScopedEnv variable("BRIMMOCK_LOG", c.variable);
-    EXPECT_EQ(platform::DiagnosticLog::Requested(static_cast<int>(c.argv.size()), c.argv.data()), c.asked)
-        << c.variable.value_or("(unset)") << ", " << c.argv.size() << " arguments";
+    EXPECT_EQ(platform::DiagnosticLog::Requested(), c.asked) << c.variable.value_or("(unset)");
   }
 }
 

@@ -65,13 +65,9 @@ void DiagnosticLog::Say(std::string_view line) noexcept {
   }
 }
 
-bool DiagnosticLog::Requested(int argc, const char* const* argv) {
+bool DiagnosticLog::Requested() {
   const char* variable = std::getenv("BRIMMOCK_LOG");
-  if (variable && *variable && std::string_view(variable) != "0") return true;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--verbose") return true;
-  }
-  return false;
+  return variable && *variable && std::string_view(variable) != "0";
 }
 
 }  // namespace platform

@@ -21,9 +21,9 @@ class DiagnosticLog {
   // error, whose lines it drops instead.
   static void Say(std::string_view line) noexcept;
 
-  // Whether the environment or the command line asks for the log: BRIMMOCK_LOG set to anything but
-  // empty or "0", or the argument "--verbose".
-  static bool Requested(int argc, const char* const* argv);
+  // Whether the environment asks for the log: BRIMMOCK_LOG set to anything but empty or "0". The
+  // command line's --verbose asks for it too.
+  static bool Requested();
 };
 
 // Says the pieces (texts and whole numbers) as one line, only when the log is on, so building the line

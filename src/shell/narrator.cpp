@@ -20,10 +20,7 @@ bool IsDecoration(char c) { return c == '-' || c == '=' || c == ' '; }
 
 }  // namespace
 
-bool SpeechRequested(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] && std::string_view(argv[i]) == "--speak") return true;
-  }
+bool SpeechRequested() {
   const char* env = std::getenv("BRIMMOCK_SPEAK");
   return env && std::string_view(env) == "1";
 }

@@ -14,8 +14,8 @@
 
 namespace shell {
 
-// Whether the player asked for speech: "--speak" on the command line, or BRIMMOCK_SPEAK=1.
-bool SpeechRequested(int argc, const char* const* argv);
+// Whether the environment asks for speech: BRIMMOCK_SPEAK=1. The command line's --speak asks for it too.
+bool SpeechRequested();
 
 // A message line as it is said: a cue word for its kind ("Ring" the game's announcements, "You" the
 // player's side, "Foe" Morvane's side), then the text without its "-=-=-" decoration.
