@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <span>
 
+#include "forms/keyboard.h"
 #include "shell/main_window.h"
 #include "support/game_harness.h"
 
@@ -23,6 +25,17 @@ std::vector<char> ReadFile(const std::string& path) {
 }
 
 std::vector<char> Bytes(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The number of the track whose piece the music file holds, or 0 when it holds none of them.
+std::int16_t PieceInTheMusicFile(GameHarness& h) {
+  const std::vector<char> playing = ReadFile(h.game.Files.TempDir + "bmk_midi.tmp");
+  for (engine::MusicTrack track :
+       {engine::YearMusic(1), engine::YearMusic(2), engine::YearMusic(3), engine::YearMusic(4), engine::YearMusic(5),
+        engine::MusicTrack::Title, engine::MusicTrack::GameOver, engine::MusicTrack::Victory}) {
+    if (playing == Bytes(h.resources.Read("CUSTOM", engine::Number(track)))) return engine::Number(track);
+  }
+  return 0;
+}
 
 TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
   GameHarness h;
@@ -155,6 +168,64 @@ TEST(Game, TheMusicSettingStopsAndRestartsTheTitlePiece) {
   EXPECT_EQ(h.sequencer.commands.back(), "play song");
   EXPECT_TRUE(h.form.MusicTimer.Enabled());
   EXPECT_EQ(h.form.MusicTimer.Interval(), 60000);
+}
+
+// A screen coming up lets pending input run before it starts its own music. A fight started by that input
+// keeps its year's piece, also through the restart a minute later.
+TEST(Game, AFightStartedWhileAScreenComesUpKeepsItsYearsMusic) {
+  struct Case {
+    const char* name;
+    // Leads from the first turn of 1996 into the change of screen.
+    std::function<void(GameHarness&, forms::Keyboard&)> leave;
+    // Whether the screen coming up is the one painted.
+    std::function<bool(const GameHarness&)> comingUp;
+    // What the player presses on it at once.
+    std::function<forms::Widget&(GameHarness&)> pressed;
+  };
+  const Case cases[] = {
+      {"Escape, then Start New Game as the title shows",
+       [](GameHarness&, forms::Keyboard& keys) { keys.Press(forms::Key::Escape, false, false, false); },
+       [](const GameHarness& g) { return g.form.LinksBox.Visible; },
+       [](GameHarness& g) -> forms::Widget& { return g.form.StartNewGame; }},
+      {"Try Again as the game-over screen shows",
+       [](GameHarness& g, forms::Keyboard&) {
+         g.game.Match.Bars.player.life = 1;
+         g.Click(g.form.Action(engine::Move::Punch));
+         g.RunPendingStep();  // the punch
+         g.RunPendingStep();  // the hand-over finds the player beaten
+         g.RunPendingStep();
+       },
+       [](const GameHarness& g) { return g.form.PlayArea.Picture == g.form.OverPic.Picture; },
+       [](GameHarness& g) -> forms::Widget& { return g.form.Action(engine::Move::TryAgain); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h;
+    forms::Keyboard keys{h.form,
+                         {[&h](forms::Widget& w) { h.loop.Post([&w] { forms::DeliverClick(w); }); },
+                          [&h] { forms::PostCloseRequest(h.form, h.loop); }, nullptr, nullptr}};
+    h.StartProgram();
+    h.random.SetFallback(0.0f);  // the player moves first, blows do their least
+    h.Click(h.form.StartNewGame);
+    ASSERT_TRUE(h.WaitForPlayersTurn());
+    bool pressed = false;
+    h.loop.SetPainter([&] {
+      if (pressed || !c.comingUp(h)) return;
+      pressed = true;
+      h.loop.Post([&] { forms::DeliverClick(c.pressed(h)); });
+    });
+    c.leave(h, keys);
+    h.loop.AdvanceBy(10);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(h.form.StatBox.Visible) << "the fight is on again";
+    EXPECT_EQ(h.form.LevelNum.Caption, "1996");
+    EXPECT_EQ(PieceInTheMusicFile(h), engine::Number(engine::YearMusic(1)));
+    const std::size_t commands = h.sequencer.commands.size();
+    h.loop.AdvanceBy(60000);
+    EXPECT_GT(h.sequencer.commands.size(), commands) << "the piece restarted after a minute";
+    EXPECT_EQ(h.sequencer.commands.back(), "play song");
+    EXPECT_EQ(PieceInTheMusicFile(h), engine::Number(engine::YearMusic(1))) << "and it is still the year's";
+  }
 }
 
 TEST(Game, SlowMessagesAndSilentCues) {

@@ -285,7 +285,7 @@ void Match::StartGame(bool newGame) {
   }
   host_.SelectMusic(YearMusic(Level));
   view_.ShowLoading(false);
-  view_.ShowScreen(Screen::Play);
+  ShowScreen(Screen::Play);
   TurnState = TurnState::NoTurn;
   StartLevel(Level);
 }
@@ -337,26 +337,23 @@ void Match::NextLevel() {
 }
 
 void Match::ShowGameOverScreen() {
-  view_.ShowScreen(Screen::GameOver);
-  RepaintAndLetEventsRun();
-  host_.SelectMusic(MusicTrack::GameOver);
+  ShowScreen(Screen::GameOver);
+  LetEventsRunThenSelectMusic(MusicTrack::GameOver);
 }
 
 void Match::ShowVictoryScreen() {
   TurnState = TurnState::NoTurn;
-  view_.ShowScreen(Screen::Victory);
-  RepaintAndLetEventsRun();
-  host_.SelectMusic(MusicTrack::Victory);
+  ShowScreen(Screen::Victory);
+  LetEventsRunThenSelectMusic(MusicTrack::Victory);
 }
 
 void Match::ShowTitleScreen() {
-  view_.ShowScreen(StartUpDone ? Screen::Title : Screen::Loading);
+  ShowScreen(StartUpDone ? Screen::Title : Screen::Loading);
   // No step of a fight runs on the title screen.
   scheduler_.StopLifeBars();
   CancelSteps();
   GameActive = false;
-  RepaintAndLetEventsRun();
-  host_.SelectMusic(MusicTrack::Title);
+  LetEventsRunThenSelectMusic(MusicTrack::Title);
 }
 
 bool Match::LeaveGame() {
@@ -380,6 +377,17 @@ void Match::DoneClicked() {
 void Match::RepaintAndLetEventsRun() {
   view_.Repaint();
   view_.LetEventsRun();
+}
+
+void Match::ShowScreen(Screen screen) {
+  ++screenChanges_;
+  view_.ShowScreen(screen);
+}
+
+void Match::LetEventsRunThenSelectMusic(MusicTrack track) {
+  const std::uint32_t shown = screenChanges_;
+  RepaintAndLetEventsRun();
+  if (screenChanges_ == shown) host_.SelectMusic(track);
 }
 
 void Match::CloseMainWindow() {

@@ -106,12 +106,20 @@ class Match {
   void NextLevel();
   void DoneClicked();
   void RepaintAndLetEventsRun();
+  // Shows a screen: every change of screen goes through here, so that a screen can tell whether it is still
+  // the one shown.
+  void ShowScreen(Screen screen);
+  // Paints, lets events run, then starts the screen's music, unless a handler that ran meanwhile changed the
+  // screen (a fight started, the title came back): that screen's music stands.
+  void LetEventsRunThenSelectMusic(MusicTrack track);
   void CloseMainWindow();
 
   FightView& view_;
   StepScheduler& scheduler_;
   platform::Random& random_;
   MatchHost& host_;
+  // How many times the screen has changed.
+  std::uint32_t screenChanges_ = 0;
 };
 
 // A number as messages write it: one blank in front when it is 0 or more.
