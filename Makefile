@@ -66,9 +66,10 @@ format-check: deps
 bench: build
 	./bench/run $(BUILD)
 
-# A Debian package of the release build: $(BUILD)/brimmock_<version>_<arch>.deb.
+# A Debian package of the release build: $(BUILD)/brimmock_<version>_<arch>.deb. The archive's members
+# take their modes from the umask, so it is fixed for packages that are the same to the byte.
 package: build
-	cmake --build $(BUILD) --target package
+	umask 022 && cmake --build $(BUILD) --target package
 
 # Windows: brimmock.exe cross-built with mingw-w64 on libraries built once into ~/.cache/brimmock.
 WINDOWS_BUILD ?= build-windows

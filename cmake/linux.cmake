@@ -1,6 +1,8 @@
 # The Linux desktop build: SDL2 with SDL2_ttf, FluidSynth for the music, X11 and GLib, and the platform
 # folders it compiles beside src/platform/ itself.
 
+include(cmake/hardening.cmake)
+
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
 # Only FluidSynth's header: the library is loaded on the synthesizer's own thread, so that it and the long

@@ -1,6 +1,6 @@
 # Installs the build into a fresh temporary folder with DESTDIR and checks that the desktop finds
-# everything there: the program, the launcher, the software-centre entry, the licence and every icon at
-# its own size. Run by CTest: cmake -DBUILD_DIR=... -DAPP_ID=... -DICON_SIZES=... -P check-install.cmake
+# everything there: the program in /usr/games, the launcher that starts it from there, the software-centre
+# entry, the manual page, the changelog, the licence and every icon at its own size. Run by CTest: cmake -DBUILD_DIR=... -DAPP_ID=... -DICON_SIZES=... -P check-install.cmake
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "cannot make a temporary folder")
@@ -16,16 +16,17 @@ if(failed)
 endif()
 
 set(root "${stage}/usr")
-if(NOT EXISTS "${root}/bin/brimmock" OR IS_DIRECTORY "${root}/bin/brimmock")
-  list(APPEND problems "no program bin/brimmock")
+if(NOT EXISTS "${root}/games/brimmock" OR IS_DIRECTORY "${root}/games/brimmock")
+  list(APPEND problems "no program games/brimmock")
 else()
-  execute_process(COMMAND test -x "${root}/bin/brimmock" RESULT_VARIABLE not_executable)
+  execute_process(COMMAND test -x "${root}/games/brimmock" RESULT_VARIABLE not_executable)
   if(not_executable)
-    list(APPEND problems "bin/brimmock is not executable")
+    list(APPEND problems "games/brimmock is not executable")
   endif()
 endif()
 foreach(file IN ITEMS "share/applications/${APP_ID}.desktop" "share/metainfo/${APP_ID}.metainfo.xml"
-                      "share/icons/hicolor/scalable/apps/${APP_ID}.svg" "share/doc/brimmock/copyright")
+                      "share/icons/hicolor/scalable/apps/${APP_ID}.svg" "share/doc/brimmock/copyright"
+                      "share/doc/brimmock/changelog.gz" "share/man/man6/brimmock.6.gz")
   if(NOT EXISTS "${root}/${file}")
     list(APPEND problems "missing ${file}")
   endif()
@@ -52,6 +53,11 @@ foreach(size IN LISTS ICON_SIZES)
     list(APPEND problems "icon ${size}x${size} is not a ${size} by ${size} PNG")
   endif()
 endforeach()
+
+file(STRINGS "${root}/share/applications/${APP_ID}.desktop" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=/usr/games/brimmock")
+  list(APPEND problems "the launcher starts '${exec}', not the installed /usr/games/brimmock")
+endif()
 
 # The launcher and the entry must also pass as installed, where the desktop reads them.
 execute_process(COMMAND desktop-file-validate "${root}/share/applications/${APP_ID}.desktop"

@@ -201,7 +201,8 @@ void DesignTitleMenu(MainForm& f) {
   Place(f.SettingsCaption, 4440, 3600, 2415, 375);
   ClearLabel(f.SettingsCaption, "-(SETTINGS)-", Yellow, Alignment::Center, Font{"MS Sans Serif", 13.5f, true, false});
   Place(f.VersionCaption, 4440, 3240, 2415, 255);
-  ClearLabel(f.VersionCaption, "Brimmock Version 1.0", White, Alignment::Center,
+  // The version is the build's, the one the packages and the changelog carry.
+  ClearLabel(f.VersionCaption, "Brimmock Version " BRIMMOCK_VERSION, White, Alignment::Center,
              Font{"MS Sans Serif", 8.25f, true, false});
   f.VersionCaption.WordWrap = true;
 }

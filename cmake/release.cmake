@@ -1,0 +1,67 @@
+# The release being built, read from CHANGELOG.md: its date (BRIMMOCK_RELEASE_DATE, YYYY-MM-DD) and its
+# points, as the Debian changelog's items (BRIMMOCK_RELEASE_DEBIAN) and as the software-centre entry's
+# list (BRIMMOCK_RELEASE_XML). A version without an entry there stops the configure step, so the version
+# and the changelog never disagree.
+set(changelog "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
+file(READ "${changelog}" changelog_text)
+# One line at a time without file(STRINGS), which would take a ";" in a point for a list's separator.
+string(REPLACE ";" "\\;" changelog_text "${changelog_text}")
+string(REPLACE "\n" ";" changelog_lines "${changelog_text}")
+
+set(BRIMMOCK_RELEASE_DATE "")
+set(BRIMMOCK_RELEASE_DEBIAN "")
+set(BRIMMOCK_RELEASE_XML "")
+set(in_entry FALSE)
+set(in_point FALSE)
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+foreach(line IN LISTS changelog_lines)
+  if(line MATCHES "^## ")
+    if(in_entry)
+      break()
+    endif()
+    if(line MATCHES "^## ${version_pattern} \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+      set(BRIMMOCK_RELEASE_DATE "${CMAKE_MATCH_1}")
+      set(in_entry TRUE)
+    endif()
+    continue()
+  endif()
+  if(NOT in_entry)
+    continue()
+  endif()
+  string(REGEX REPLACE "^(- |  )" "" words "${line}")
+  string(REPLACE "\\;" ";" words "${words}")
+  string(REPLACE "&" "&amp;" xml "${words}")
+  string(REPLACE "<" "&lt;" xml "${xml}")
+  string(REPLACE ">" "&gt;" xml "${xml}")
+  if(line MATCHES "^- ")
+    if(in_point)
+      string(APPEND BRIMMOCK_RELEASE_XML "</li>\n")
+    endif()
+    string(APPEND BRIMMOCK_RELEASE_DEBIAN "  * ${words}\n")
+    string(APPEND BRIMMOCK_RELEASE_XML "          <li>${xml}")
+    set(in_point TRUE)
+  elseif(in_point AND line MATCHES "^  ")
+    string(APPEND BRIMMOCK_RELEASE_DEBIAN "    ${words}\n")
+    string(APPEND BRIMMOCK_RELEASE_XML " ${xml}")
+  else()
+    if(in_point)
+      string(APPEND BRIMMOCK_RELEASE_XML "</li>\n")
+    endif()
+    set(in_point FALSE)
+  endif()
+endforeach()
+if(in_point)
+  string(APPEND BRIMMOCK_RELEASE_XML "</li>\n")
+endif()
+if(NOT BRIMMOCK_RELEASE_DATE OR NOT BRIMMOCK_RELEASE_DEBIAN)
+  message(FATAL_ERROR "CHANGELOG.md has no entry \"## ${PROJECT_VERSION} (YYYY-MM-DD)\" with points for the "
+                      "version in CMakeLists.txt")
+endif()
+
+# The release's day as the Debian changelog writes it, and as seconds since 1970: the time every file of
+# the packages carries when neither SOURCE_DATE_EPOCH nor the commit gives one.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C date -u -d "${BRIMMOCK_RELEASE_DATE}" "+%a, %d %b %Y %H:%M:%S +0000"
+                OUTPUT_VARIABLE BRIMMOCK_RELEASE_DAY OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C date -u -d "${BRIMMOCK_RELEASE_DATE}" +%s
+                OUTPUT_VARIABLE BRIMMOCK_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
