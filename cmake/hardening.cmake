@@ -6,6 +6,8 @@ separate_arguments(packager_cppflags UNIX_COMMAND "$ENV{CPPFLAGS}")
 add_compile_options(${packager_cppflags})
 
 option(BRIMMOCK_HARDEN "Harden release builds (stack protector, _FORTIFY_SOURCE, full RELRO)" ON)
+# Whether this build is one a package is made of, hardened; the package's own test runs only on such a build.
+set(BRIMMOCK_HARDENED FALSE)
 if(NOT BRIMMOCK_HARDEN OR BRIMMOCK_SANITIZE OR BRIMMOCK_TSAN OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
   return()
 endif()
@@ -24,3 +26,4 @@ endif()
 if(NOT packager_link MATCHES "-z,?now")
   add_link_options(LINKER:-z,now)
 endif()
+set(BRIMMOCK_HARDENED TRUE)
