@@ -9,8 +9,9 @@ find_package(SDL2_ttf REQUIRED CONFIG)
 # main() stays the entry point (SDL's WinMain wrapper is not needed); the Windows headers come lean and
 # in their wide (UTF-16) form.
 add_compile_definitions(SDL_MAIN_HANDLED WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE _WIN32_WINNT=0x0601)
-# Nothing but system DLLs at run time: the C and C++ runtimes and winpthreads are linked in.
-add_link_options(-static -static-libgcc -static-libstdc++)
+# Nothing but system DLLs at run time: the C and C++ runtimes and winpthreads are linked in. No link time
+# in the header, so two builds of one commit give the same program to the byte.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 
 set(BRIMMOCK_PLATFORM_LIBS
     SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32 advapi32 ntdll ole32)
