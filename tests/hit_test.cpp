@@ -1,5 +1,6 @@
 // The window host on SDL's dummy display: presses and releases become clicks on the right widget,
-// closing asks the form, the window follows the form's height, and widgets choose their cursors.
+// closing asks the form, the window follows the form's height, widgets choose their cursors, and a timer's
+// tick that changed nothing draws nothing.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,10 +11,16 @@
 #include "forms/form.h"
 #include "forms/window_cursors.h"
 #include "forms/window_host.h"
+#include "platform/clock.h"
+#include "platform/resource_store.h"
 #include "platform/sdl_session.h"
+#include "shell/game.h"
 #include "shell/window_settings.h"
 #include "support/host_events.h"
 #include "support/host_fixture.h"
+#include "testkit/doubles.h"
+#include "testkit/headless_game.h"
+#include "testkit/scratch_dir.h"
 #include "testkit/virtual_time.h"
 
 namespace {
@@ -193,6 +200,61 @@ TEST(HostRun, RunsTicksAndEndsWhenTheFormCloses) {
   host.Run();
   EXPECT_EQ(ticks, 3);
   EXPECT_TRUE(form.Closed);
+}
+
+// On the game-over screen a life below 0 keeps the life-bar timer ticking, a hundred times a second, with
+// nothing new to show: the window draws no frame for those ticks.
+TEST(HostRun, AnIdleGameOverScreenWithALifeBelowZeroDrawsNothing) {
+  platform::SdlSession sdl;
+  testkit::PrivateTemp temp;
+  platform::SystemClock clock;
+  forms::EventLoop loop(clock);
+  testkit::ScriptedRandom random;
+  testkit::QueueOrderlyPatternDraws(random);
+  random.SetFallback(0.0f);
+  platform::EmbeddedResourceStore resources;
+  testkit::RecordingWavPlayer wavPlayer;
+  testkit::RecordingSequencer sequencer;
+  testkit::RecordingShellOpener opener;
+  shell::Game game(loop, shell::Services{random, resources, wavPlayer, sequencer, opener});
+  forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
+  engine::Match& match = game.Match;
+
+  // Once the title menu is up: a year lost with a life of -5, then, once Morvane's bar stands full, a quarter
+  // of a second of the idle game-over screen.
+  forms::Timer driver{"Driver"};
+  loop.AddTimer(driver);
+  enum class Stage { Title, Filling, Idle } stage = Stage::Title;
+  int drawnAtGameOver = 0, drawnWhenIdle = 0;
+  std::int64_t lifeBarDueWhenIdle = 0;
+  driver.Tick = [&] {
+    driver.ChangedNothing();
+    if (stage == Stage::Title && game.Window.StartNewGame.Visible) {
+      match.StartGame(true);
+      match.SetPlayerLife(-5);
+      match.ShowGameOverScreen();
+      drawnAtGameOver = host.FramesDrawn();
+      stage = Stage::Filling;
+    } else if (stage == Stage::Filling && match.Bars.morvane.width == engine::FullLife) {
+      drawnWhenIdle = host.FramesDrawn();
+      lifeBarDueWhenIdle = game.Window.LifeBarTimer.DueMs();
+      driver.SetInterval(250);
+      stage = Stage::Idle;
+    } else if (stage == Stage::Idle) {
+      loop.Quit();
+    }
+  };
+  driver.SetInterval(20);
+  game.Window.Load();
+  host.Run();
+
+  ASSERT_EQ(stage, Stage::Idle);
+  EXPECT_TRUE(game.Window.PlayArea.Picture == game.Window.OverPic.Picture) << "the game-over screen";
+  EXPECT_EQ(match.Bars.player.width, 0);
+  EXPECT_TRUE(game.Window.LifeBarTimer.Enabled()) << "the timer keeps ticking";
+  EXPECT_GE(game.Window.LifeBarTimer.DueMs() - lifeBarDueWhenIdle, 200);
+  EXPECT_GT(drawnWhenIdle, drawnAtGameOver) << "Morvane's bar was drawn as it filled";
+  EXPECT_EQ(host.FramesDrawn(), drawnWhenIdle) << "frames drawn for ticks that changed nothing";
 }
 
 TEST(SdlSession, KeepsSdlRunningPastAWindowAndEndsItAltogetherWhenItGoes) {

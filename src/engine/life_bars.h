@@ -10,6 +10,8 @@ struct LifeBar {
   std::int16_t life = 0;
   // The bar's width in pixels, never below 0.
   int width = 0;
+
+  bool operator==(const LifeBar&) const = default;
 };
 
 struct LifeBars {
@@ -19,6 +21,8 @@ struct LifeBars {
   // Moves each bar up to `speed` pixels toward its side's life; true when either changed. A negative
   // life counts as a move at every tick, so an empty bar for it never stands still.
   bool Step(int speed);
+
+  bool operator==(const LifeBars&) const = default;
 };
 
 }  // namespace engine

@@ -261,18 +261,21 @@ void Match::ShowLives() {
   scheduler_.TickLifeBars(LifeBarTickMs);
 }
 
-void Match::AnimateLifeBars() {
+bool Match::AnimateLifeBars() {
   // The bars fill fast while no turn is under way and move slowly during a fight.
   const int speed = TurnState == TurnState::NoTurn ? FillingBarSpeed : FightingBarSpeed;
+  const LifeBars shown = Bars;
   if (Bars.Step(speed)) {
+    if (Bars == shown) return false;
     view_.ShowLifeBars(Bars);
-    return;
+    return true;
   }
   scheduler_.StopLifeBars();
   // The bars stand still between fights: either side may move first, each as likely.
   if (TurnState == TurnState::NoTurn) {
     BeginTurn(static_cast<engine::TurnState>(DrawWhole(random_, 2, Number(TurnState::PlayersTurn))));
   }
+  return true;
 }
 
 // ---- Years and screens ----

@@ -54,8 +54,9 @@ class Match {
   void SetScore(std::int16_t points);
   void SetPlayerLife(std::int16_t life);
   void SetMorvaneLife(std::int16_t life);
-  // The life-bar timer's tick.
-  void AnimateLifeBars();
+  // The life-bar timer's tick. Answers false when it left everything as it was shown: a bar heading below
+  // empty stays empty and its timer keeps ticking.
+  bool AnimateLifeBars();
 
   // Years and screens.
   void StartGame(bool newGame);

@@ -29,9 +29,9 @@ void EventLoop::DoEvents() {
   RunPending();
 }
 
-void EventLoop::RunPending() {
+bool EventLoop::RunPending() {
   RunQueuedEvents();
-  RunDueTimers();
+  return RunDueTimers();
 }
 
 void EventLoop::RunQueuedEvents() {
@@ -43,18 +43,20 @@ void EventLoop::RunQueuedEvents() {
   }
 }
 
-void EventLoop::RunDueTimers() {
+bool EventLoop::RunDueTimers() {
   // Earliest due first; a timer whose handler is still running (it let events run) is not re-entered.
   std::vector<Timer*> due;
   for (Timer* timer : timers_) {
     if (timer->Armed() && !timer->Running() && timer->DueMs() <= NowMs()) due.push_back(timer);
   }
   std::stable_sort(due.begin(), due.end(), [](const Timer* a, const Timer* b) { return a->DueMs() < b->DueMs(); });
+  bool changed = false;
   for (Timer* timer : due) {
-    if (quit_) return;
+    if (quit_) break;
     // An earlier handler may have stopped or re-armed this one.
-    if (timer->Armed() && !timer->Running() && timer->DueMs() <= NowMs()) timer->Fire(NowMs());
+    if (timer->Armed() && !timer->Running() && timer->DueMs() <= NowMs()) changed = timer->Fire(NowMs()) || changed;
   }
+  return changed;
 }
 
 std::optional<std::int64_t> EventLoop::NextDueMs() const {

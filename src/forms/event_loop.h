@@ -38,12 +38,14 @@ class EventLoop : public TimeSource {
   void DoEvents();
   void SetInputPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
-  // Runs queued events and every timer tick that is due now, each once.
-  void RunPending();
+  // Runs queued events and every timer tick that is due now, each once. Answers whether a tick ran that may
+  // have changed what the window shows.
+  bool RunPending();
   // Runs the events queued so far; one that an event queues in turn waits for the next round.
   void RunQueuedEvents();
-  // Runs every timer tick that is due now, earliest first.
-  void RunDueTimers();
+  // Runs every timer tick that is due now, earliest first. Answers whether one of them may have changed what
+  // the window shows.
+  bool RunDueTimers();
   // When the next timer tick is due, if any timer is armed.
   std::optional<std::int64_t> NextDueMs() const;
 

@@ -24,14 +24,16 @@ void Timer::SetEnabled(bool enabled) {
   if (enabled) Restart();
 }
 
-void Timer::Fire(std::int64_t nowMs) {
+bool Timer::Fire(std::int64_t nowMs) {
   // A tick that comes a little late keeps the timer's beat. One that fell due a whole interval ago or
   // more (the thread was busy, as in the message pause) stands for every tick missed meanwhile: it runs
   // once, and the next comes one interval after it.
   dueMs_ = nowMs - dueMs_ < interval_ ? dueMs_ + interval_ : nowMs + interval_;
   running_ = true;
+  changedSomething_ = true;
   if (Tick) Tick();
   running_ = false;
+  return changedSomething_;
 }
 
 }  // namespace forms

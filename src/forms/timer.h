@@ -29,9 +29,13 @@ class Timer {
   // Whether a tick is due at this time, and when the next one is.
   bool Armed() const { return enabled_ && interval_ > 0 && source_ != nullptr; }
   std::int64_t DueMs() const { return dueMs_; }
-  // Called by the event loop: books the next tick after this one and runs the handler.
-  void Fire(std::int64_t nowMs);
+  // Called by the event loop: books the next tick after this one and runs the handler. Answers whether the
+  // tick may have changed what the window shows.
+  bool Fire(std::int64_t nowMs);
   bool Running() const { return running_; }
+  // Called by the handler during its tick when the tick changed nothing the window shows, so that the window
+  // is not drawn again for it.
+  void ChangedNothing() { changedSomething_ = false; }
 
   void AttachTo(TimeSource& source);
 
@@ -46,6 +50,7 @@ class Timer {
   int interval_ = 0;
   bool enabled_ = true;
   bool running_ = false;
+  bool changedSomething_ = true;
   std::int64_t dueMs_ = 0;
 };
 

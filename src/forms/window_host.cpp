@@ -86,6 +86,7 @@ struct WindowHost::Impl {
   // surface holds, pixel for pixel, what was last sent to the screen.
   bool screenStale = true;
   int framesPresented = 0;
+  int framesDrawn = 0;
   std::string title;
   Picture iconShown;
   WindowCursors cursors;
@@ -161,6 +162,7 @@ struct WindowHost::Impl {
       screenStale = true;
     }
     renderer.Draw(form, *frame, s);
+    ++framesDrawn;
     return true;
   }
 
@@ -401,9 +403,8 @@ struct WindowHost::Impl {
       const bool got = platform::WaitForEvent(window.get(), e, timeout);
       bool dirty = got && Handle(e);
       dirty = PumpAll() || dirty;
-      const std::optional<std::int64_t> due = loop.NextDueMs();
-      if (due && *due <= loop.NowMs()) dirty = true;
-      loop.RunPending();
+      // A tick that changed nothing on the window (a bar heading below empty) costs no drawing.
+      dirty = loop.RunPending() || dirty;
       if (dirty && !Finished()) Paint();
     }
   }
@@ -432,6 +433,8 @@ void WindowHost::Run() { impl_->Run(); }
 std::uint32_t WindowHost::WindowId() const { return impl_->windowId; }
 int WindowHost::Scale() const { return impl_->placement.Scale; }
 int WindowHost::FramesPresented() const { return impl_->framesPresented; }
+
+int WindowHost::FramesDrawn() const { return impl_->framesDrawn; }
 Placement WindowHost::FormPlacement() const { return impl_->placement; }
 bool WindowHost::ToggleFullScreen() { return impl_->ToggleFullScreen(); }
 bool WindowHost::FullScreen() const { return impl_->fullScreen; }

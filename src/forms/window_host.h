@@ -37,7 +37,8 @@ class WindowHost {
   // Shows the window, centred on the screen the first time, and paints it.
   void Show();
   // Shows the window, unless it is shown already, and runs the loop until the form has closed or the loop quits. It
-  // sleeps until the next input or the next timer tick, and paints after each round that ran something.
+  // sleeps until the next input or the next timer tick, and paints after each round that may have changed what the
+  // form shows: input, or a tick that did not say it changed nothing.
   void Run();
   // The window system's number for the window, as its input events carry it.
   std::uint32_t WindowId() const;
@@ -45,6 +46,8 @@ class WindowHost {
   int Scale() const;
   // How many times pixels went to the window: a paint that would change none sends none.
   int FramesPresented() const;
+  // How many times the form was drawn, whole or for one widget, to be compared with the window or sent.
+  int FramesDrawn() const;
   // Where the form lies in the window as last painted.
   Placement FormPlacement() const;
   // Switches between the window and the full screen (F11, Alt+Enter); answers whether it is full screen.

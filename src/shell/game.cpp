@@ -77,8 +77,9 @@ void Game::WireEventHandlers() {
 void Game::LifeBarTimerTicked() {
   if (Timers.LoadingDue()) {
     LoadAssets();
-  } else {
-    Match.AnimateLifeBars();
+  } else if (!Match.AnimateLifeBars()) {
+    // A bar heading below empty ticks on with nothing new to show: the window need not be drawn for it.
+    Window.LifeBarTimer.ChangedNothing();
   }
 }
 
