@@ -18,6 +18,32 @@ file(COPY_FILE "${LICENCE}" "${stage}/licenses/Brimmock.txt")
 file(GLOB library_licences "${LIBRARY_LICENCES}/*.txt")
 file(COPY ${library_licences} DESTINATION "${stage}/licenses")
 file(COPY_FILE "${STB_LICENCE}" "${stage}/licenses/stb.txt")
+# Debian's copyright files point to the licence texts of a Debian system: the texts they name come along,
+# each once under its own name (GPL is GPL-3 there), and the pointers name the files beside them instead.
+set(common /usr/share/common-licenses)
+file(GLOB staged_licences "${stage}/licenses/*.txt")
+set(brought)
+foreach(licence IN LISTS staged_licences)
+  file(READ "${licence}" text)
+  string(REGEX MATCHALL "${common}/[A-Za-z0-9+-]+(\\.[0-9]+)?" pointers "${text}")
+  if(NOT pointers)
+    continue()
+  endif()
+  list(REMOVE_DUPLICATES pointers)
+  # The longest first, so that GPL-3 is not taken for GPL followed by "-3".
+  list(SORT pointers ORDER DESCENDING)
+  foreach(pointer IN LISTS pointers)
+    file(REAL_PATH "${pointer}" original)
+    get_filename_component(name "${original}" NAME)
+    string(REPLACE "${pointer}" "${name}.txt" text "${text}")
+    list(APPEND brought "${name}")
+  endforeach()
+  file(WRITE "${licence}" "${text}")
+endforeach()
+list(REMOVE_DUPLICATES brought)
+foreach(name IN LISTS brought)
+  file(COPY_FILE "${common}/${name}" "${stage}/licenses/${name}.txt")
+endforeach()
 execute_process(COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${stage}/licenses"
                         -P "${CMAKE_CURRENT_LIST_DIR}/windows-line-ends.cmake" COMMAND_ERROR_IS_FATAL ANY)
 
@@ -50,7 +76,10 @@ file(REMOVE "${zip}")
 # the MS-DOS times it writes are local times, so the zone is fixed.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC zip -X -D -9 -q "${zip}" -@
                 INPUT_FILE "${OUT}/package-files.txt" WORKING_DIRECTORY "${top}" COMMAND_ERROR_IS_FATAL ANY)
+# The installer's licence page wraps the text to its own width: each paragraph on one line.
+include("${CMAKE_CURRENT_LIST_DIR}/reflow-text.cmake")
+reflow_text("${stage}/licenses/Brimmock.txt" "${OUT}/licence-page.txt")
 execute_process(COMMAND makensis -V2 -INPUTCHARSET UTF8 "-DVERSION=${VERSION}" "-DVERSION_QUAD=${VERSION_QUAD}"
-                        "-DICON=${ICON}" "-DSTAGE=${stage}"
+                        "-DICON=${ICON}" "-DSTAGE=${stage}" "-DLICENCE_PAGE=${OUT}/licence-page.txt"
                         "-DOUTFILE=${OUT}/${NAME}-setup.exe" "${NSIS_SCRIPT}"
                 COMMAND_ERROR_IS_FATAL ANY)

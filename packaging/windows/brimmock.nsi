@@ -1,14 +1,17 @@
 ; The Brimmock installer: puts the game, its read-me and its licences into the player's own programs
 ; folder, adds a Start menu entry and an entry in the list of installed programs, and writes an
 ; uninstaller that removes exactly what was installed. No administrator rights are asked for.
-; makensis -DVERSION=1.00 -DVERSION_QUAD=1.0.0.0 -DSTAGE=DIR -DICON=FILE -DOUTFILE=FILE brimmock.nsi
+; makensis -DVERSION=1.00 -DVERSION_QUAD=1.0.0.0 -DSTAGE=DIR -DICON=FILE -DLICENCE_PAGE=FILE -DOUTFILE=FILE
+;   brimmock.nsi
+; LICENCE_PAGE is the game's licence with each paragraph on one line, for the page to wrap to its width.
 ; A 64-bit installer for the 64-bit game: it runs wherever the game does.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
 
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimmock"
+!define UNINSTALL_LIST "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define UNINSTALL_KEY "${UNINSTALL_LIST}\Brimmock"
 
 Name "Brimmock"
 OutFile "${OUTFILE}"
@@ -32,10 +35,19 @@ Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
-LicenseData "${STAGE}\licenses\Brimmock.txt"
+LicenseData "${LICENCE_PAGE}"
 
-Section "Brimmock"
+Section "Brimmock" SectionBrimmock
   SetShellVarContext current
+  ; What installing makes beyond its own entry and folder: the list of installed programs and the
+  ; per-user programs folder, when this user has none yet. The entry remembers it for the uninstaller;
+  ; installing again over an installed game keeps what the first install found.
+  ClearErrors
+  EnumRegKey $0 HKCU "${UNINSTALL_LIST}" 0
+  IfErrors 0 +2
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "BrimmockMadeTheList" 1
+  IfFileExists "$LOCALAPPDATA\Programs\*.*" +2
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "BrimmockMadeTheProgramsFolder" 1
   SetOutPath "$INSTDIR"
   File "${STAGE}\brimmock.exe"
   File "${STAGE}\README.txt"
@@ -54,6 +66,9 @@ Section "Brimmock"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ; The size the list of installed programs shows, in KB.
+  SectionGetSize ${SectionBrimmock} $0
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 ; Only the installed files are deleted, and the folders only when they are then empty, so nothing of
@@ -67,7 +82,13 @@ Section "Uninstall"
   RMDir "$INSTDIR\licenses"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
-  ; The per-user programs folder, when installing made it and nothing else lives there.
-  RMDir "$LOCALAPPDATA\Programs"
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "BrimmockMadeTheProgramsFolder"
+  ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "BrimmockMadeTheList"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; The per-user programs folder and the list of installed programs, when installing made them and
+  ; nothing else has come into them since.
+  StrCmp $0 1 0 +2
+    RMDir "$LOCALAPPDATA\Programs"
+  StrCmp $1 1 0 +2
+    DeleteRegKey /ifempty HKCU "${UNINSTALL_LIST}"
 SectionEnd

@@ -117,6 +117,12 @@ inline constexpr std::string_view kFolderSeparators = "/";
 inline constexpr std::string_view kLastResortFolder = "/tmp/";
 #endif
 
+// The error number of the host's file call that failed last on this thread (errno, or Windows' own
+// GetLastError), and the host's own words for such a number ("Permission denied", "Access is denied.")
+// for the diagnostic log; 0, an error no call gave, says so instead of "Success".
+int LastFileError();
+std::string FileErrorText(int error);
+
 // The environment's temporary folders that are set, in the order the game tries them: TEMP and TMP, and
 // on POSIX hosts TMPDIR after them.
 std::vector<std::string> TempFolderCandidates();

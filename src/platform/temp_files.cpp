@@ -3,8 +3,6 @@
 // directory swapped for a link while the game runs receives nothing.
 #include "platform/temp_files.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "platform/dead_runs.h"
@@ -32,7 +30,7 @@ std::string TempFiles::FindTempDir() {
   for (const std::string& candidate : candidates) {
     std::unique_ptr<Folder> parent = OpenFolder(candidate);
     if (parent == nullptr) {
-      Diagnose("temporary folder: ", candidate, " cannot be opened as a folder (", std::strerror(errno), ")");
+      Diagnose("temporary folder: ", candidate, " cannot be opened as a folder (", FileErrorText(LastFileError()), ")");
       continue;
     }
     std::optional<RunFolder> made = MakeRunFolder(std::move(parent), candidate);
@@ -81,7 +79,7 @@ void TempFiles::WriteResourceFile(const std::string& path, std::int16_t number) 
     // file that this run created.
     const Entry existing = place.folder->Inspect(place.name);
     if (existing.kind == Entry::Kind::Missing) {
-      Diagnose("file: ", path, " cannot be created (", std::strerror(outcome.error), ")");
+      Diagnose("file: ", path, " cannot be created (", FileErrorText(outcome.error), ")");
       return;
     }
     if (existing.kind != Entry::Kind::RegularFile || !ownFiles_.contains(existing.id)) {
@@ -90,14 +88,14 @@ void TempFiles::WriteResourceFile(const std::string& path, std::int16_t number) 
     }
     outcome = place.folder->WriteOver(place.name, existing.id, bytes);
     if (outcome.file == nullptr) {
-      Diagnose("file: ", path, " cannot be written over (", std::strerror(outcome.error), ")");
+      Diagnose("file: ", path, " cannot be written over (", FileErrorText(outcome.error), ")");
       return;
     }
   }
   const FileId id = outcome.file->Id();
   ownFiles_[id] = {std::move(outcome.file), outcome.whole};
   if (!outcome.whole) {
-    Diagnose("file: the write of ", path, " failed part way (", std::strerror(outcome.error),
+    Diagnose("file: the write of ", path, " failed part way (", FileErrorText(outcome.error),
              "): the piece is removed");
   }
   // A piece of the resource is no use to anyone: the file goes, and counts as missing.

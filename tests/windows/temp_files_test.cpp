@@ -20,6 +20,7 @@
 #include "media/music.h"
 #include "platform/resource_store.h"
 #include "platform/windows/mci_sequencer.h"
+#include "support/captured_log.h"
 #include "support/media_helpers.h"
 #include "testkit/scratch_dir.h"
 #include "testkit/virtual_time.h"
@@ -92,6 +93,31 @@ TEST_F(WindowsTempFiles, TempThenTmpThenTheLastResortGetAPrivateFolderOfThisRun)
   const ScopedEnv temp("TEMP", missing), tmp("TMP", aFile);
   platform::TempFiles nowhere(store, scratch.Utf8(L"missing too"));
   EXPECT_EQ(nowhere.FindTempDir(), "");
+}
+
+// A candidate that cannot be used is logged with Windows' own words and number for the failure, never
+// with the C library's text for an errno that Windows' calls do not set ("Success", "No error").
+TEST_F(WindowsTempFiles, TheLogGivesWindowsOwnReasonForACandidateItCannotUse) {
+  const testing_support::CapturedLog log;
+  const ScopedEnv temp("TEMP", scratch.Utf8(L"missing")), tmp("TMP", scratch.Utf8(L"a file"));
+  platform::TempFiles files(store, scratch.Utf8(L"missing too"));
+  EXPECT_EQ(files.FindTempDir(), "");
+  std::vector<std::string> refusals;
+  for (const std::string& line : log.lines) {
+    if (line.find("cannot be opened as a folder") != std::string::npos) refusals.push_back(line);
+  }
+  ASSERT_EQ(refusals.size(), 3u);
+  for (const std::string& line : refusals) {
+    EXPECT_EQ(line.find("Success"), std::string::npos) << line;
+    EXPECT_EQ(line.find("No error"), std::string::npos) << line;
+    EXPECT_EQ(line.find("no reason given"), std::string::npos) << line;
+  }
+  // ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND for the missing folders; for the file, which the game
+  // names with a backslash after it, ERROR_INVALID_NAME or ERROR_DIRECTORY.
+  const auto says = [](const std::string& line, const char* number) { return line.find(number) != std::string::npos; };
+  EXPECT_TRUE(says(refusals[0], ", error 2)") || says(refusals[0], ", error 3)")) << refusals[0];
+  EXPECT_TRUE(says(refusals[1], ", error 123)") || says(refusals[1], ", error 267)")) << refusals[1];
+  EXPECT_TRUE(says(refusals[2], ", error 2)") || says(refusals[2], ", error 3)")) << refusals[2];
 }
 
 TEST_F(WindowsTempFiles, TheGamesFilesComeAndGoInAFolderWithBlanksAndLettersOfSeveralScripts) {

@@ -349,6 +349,10 @@ std::unique_ptr<Folder> OpenFolder(const std::string& path) {
   return std::make_unique<PosixFolder>(std::move(folder));
 }
 
+int LastFileError() { return errno; }
+
+std::string FileErrorText(int error) { return error == 0 ? "no reason given" : std::strerror(error); }
+
 std::vector<std::string> TempFolderCandidates() {
   std::vector<std::string> candidates;
   for (const char* variable : {"TEMP", "TMP", "TMPDIR"}) {

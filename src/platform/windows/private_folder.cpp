@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/private_folder.h"
@@ -112,6 +113,8 @@ Handle OpenRelative(HANDLE folder, std::string_view name, ACCESS_MASK access, UL
   const NTSTATUS result =
       NtCreateFile(&opened, access | SYNCHRONIZE, &attributes, &status, nullptr, FILE_ATTRIBUTE_NORMAL, share,
                    disposition, options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  // The native call's status as the error Windows' own calls would have left, for the log's words.
+  if (result < 0) SetLastError(RtlNtStatusToDosError(result));
   return result >= 0 ? Handle(opened) : Handle();
 }
 
@@ -249,15 +252,16 @@ class WinFolder : public Folder {
     const UserOnly security(false);
     if (!security.Valid()) return {};
     Handle file = Open(name, GENERIC_WRITE, FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE, security.Get());
-    if (!file.Valid()) return {};
+    if (!file.Valid()) return {nullptr, false, static_cast<int>(GetLastError())};
     const std::optional<FileId> id = RegularFileId(file.Get());
-    if (!id) return {};
+    if (!id) return {nullptr, false, static_cast<int>(GetLastError())};
     return WriteAndClose(name, std::move(file), *id, bytes);
   }
 
   WriteOutcome WriteOver(std::string_view name, FileId expected, std::span<const std::uint8_t> bytes) override {
     Handle file = Open(name, GENERIC_WRITE, FILE_SHARE_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
-    if (!file.Valid() || RegularFileId(file.Get()) != expected) return {};
+    if (!file.Valid()) return {nullptr, false, static_cast<int>(GetLastError())};
+    if (RegularFileId(file.Get()) != expected) return {};
     return WriteAndClose(name, std::move(file), expected, bytes);
   }
 
@@ -318,13 +322,17 @@ class WinFolder : public Folder {
   // Writes from the file's start and closes the handle written through; the file stays held by a second
   // handle, opened while the first still keeps the name from being removed or renamed. The outcome is
   // whole only when the write and the close both went through.
+  // The error is Windows' own number for the first step that failed.
   WriteOutcome WriteAndClose(std::string_view name, Handle file, FileId id, std::span<const std::uint8_t> bytes) {
     const bool written = WriteAll(file.Get(), bytes);
+    int error = written ? 0 : static_cast<int>(GetLastError());
     Handle kept = Open(name, FILE_READ_ATTRIBUTES | READ_CONTROL, kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
+    if (!kept.Valid() && error == 0) error = static_cast<int>(GetLastError());
     if (kept.Valid() && RegularFileId(kept.Get()) != id) kept = Handle();
     const bool closed = file.Close();
-    if (!kept.Valid()) return {};
-    return {std::make_unique<WinHeldFile>(std::move(kept), id), written && closed};
+    if (!closed && error == 0) error = static_cast<int>(GetLastError());
+    if (!kept.Valid()) return {nullptr, false, error};
+    return {std::make_unique<WinHeldFile>(std::move(kept), id), written && closed, error};
   }
 
   Handle handle_;
@@ -343,8 +351,32 @@ std::unique_ptr<Folder> OpenFolder(const std::string& path) {
   Handle folder = OpenPath(path, kFolderAccess);
   if (!folder.Valid()) return nullptr;
   const std::optional<Facts> facts = FactsOf(folder.Get());
-  if (!facts || (facts->info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return nullptr;
+  if (!facts) return nullptr;
+  if ((facts->info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    SetLastError(ERROR_DIRECTORY);
+    return nullptr;
+  }
   return std::make_unique<WinFolder>(std::move(folder));
+}
+
+int LastFileError() { return static_cast<int>(GetLastError()); }
+
+std::string FileErrorText(int error) {
+  if (error == 0) return "no reason given";
+  wchar_t* words = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+  std::wstring text(words ? words : L"", length);
+  LocalFree(words);
+  // Windows ends its messages with a full stop and a line end; the log's line goes on after them.
+  while (!text.empty() &&
+         (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.')) {
+    text.pop_back();
+  }
+  const std::optional<std::string> utf8 = Narrow(text);
+  const std::string said = utf8 && !utf8->empty() ? *utf8 : "Windows gives no words for it";
+  return said + ", error " + std::to_string(error);
 }
 
 std::vector<std::string> TempFolderCandidates() {
