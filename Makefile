@@ -15,12 +15,12 @@ WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 # The source folders the format check reads.
 FORMAT_DIRS = src tests bench tools testkit
 
-.PHONY: run test build sanitize-build deps bench package format-check tidy test-tsan tsan-build clean
+.PHONY: run test build sanitize-build deps play-deps bench package format-check tidy test-tsan tsan-build clean
 .PHONY: windows windows-deps windows-package test-windows
 .PHONY: web web-deps serve-web test-web bench-web
 
-# Only the program: the compiler and the runtime libraries are all it needs.
-run: deps
+# Only the program, on only what building and playing need.
+run: play-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=OFF -DBRIMMOCK_WERROR=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target brimmock
 	./$(BUILD)/src/brimmock
@@ -42,6 +42,9 @@ sanitize-build: deps
 
 deps:
 	./scripts/install-deps
+
+play-deps:
+	./scripts/install-deps play
 
 # The suites where threads meet: the sound device's thread and the keeper that lets it rest, the
 # sequencer, the music, the diagnostic log written from every thread, and the opener's waiting thread.
