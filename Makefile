@@ -17,7 +17,7 @@ FORMAT_DIRS = src tests bench tools testkit
 
 .PHONY: run test build sanitize-build deps play-deps bench package format-check tidy test-tsan tsan-build clean
 .PHONY: windows windows-deps windows-package test-windows
-.PHONY: web web-deps serve-web test-web bench-web
+.PHONY: web web-deps serve-web test-web bench-web lint-web
 
 # Only the program, on only what building and playing need.
 run: play-deps
@@ -117,6 +117,11 @@ serve-web: web
 test-web: web build
 	rm -rf $(WEB_TREE)/screens && ./$(BUILD)/tools/snapshots/brimmock-snapshots $(WEB_TREE)/screens >/dev/null
 	node web/browser-test.mjs $(WEB_BUILD) $(WEB_TREE)/screens $(WEB_TREE)/shots
+
+# The page's scripts: ESLint's checks and Prettier's formatting (web/eslint.config.mjs, web/.prettierrc.json), at
+# the versions web/package-lock.json pins.
+lint-web: web-deps
+	cd web && node_modules/.bin/eslint . && node_modules/.bin/prettier --check '*.js' '*.mjs'
 
 # Sizes, load time and idle processor use of the browser build, each against a blank page.
 bench-web: web

@@ -71,17 +71,19 @@
     layer.style.top = canvas.offsetTop + 'px';
     shown.forEach((control, i) => {
       const style = elements[i].style;
-      style.left = (control.x / ratio) + 'px';
-      style.top = (control.y / ratio) + 'px';
-      style.width = (control.width / ratio) + 'px';
-      style.height = (control.height / ratio) + 'px';
+      style.left = control.x / ratio + 'px';
+      style.top = control.y / ratio + 'px';
+      style.width = control.width / ratio + 'px';
+      style.height = control.height / ratio + 'px';
     });
   }
 
   function show(controls) {
     if (!layer) return;
     const focusWasHere = inGame(document.activeElement);
-    const same = controls.length === shown.length && controls.every((c, i) => c.name === shown[i].name && c.role === shown[i].role);
+    const same =
+      controls.length === shown.length &&
+      controls.every((c, i) => c.name === shown[i].name && c.role === shown[i].role);
     if (!same) {
       elements = controls.map(make);
       layer.replaceChildren(...elements);

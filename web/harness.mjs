@@ -8,8 +8,12 @@ import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.txt': 'text/plain; charset=utf-8', '.sf3': 'application/octet-stream', '.png': 'image/png',
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.txt': 'text/plain; charset=utf-8',
+  '.sf3': 'application/octet-stream',
+  '.png': 'image/png',
   '.webmanifest': 'application/manifest+json',
 };
 
@@ -37,8 +41,12 @@ export function serve(dir) {
     }
     const stat = fs.statSync(file);
     const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
-    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ETag: tag,
-      'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
+    const headers = {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      ETag: tag,
+      'Cache-Control': 'no-cache',
+      Vary: 'Accept-Encoding',
+    };
     if (request.headers['if-none-match'] === tag) {
       response.writeHead(304, headers);
       response.end();
@@ -46,7 +54,10 @@ export function serve(dir) {
     }
     const accepted = String(request.headers['accept-encoding'] || '');
     let body = file;
-    for (const [suffix, coding] of [['.br', 'br'], ['.gz', 'gzip']]) {
+    for (const [suffix, coding] of [
+      ['.br', 'br'],
+      ['.gz', 'gzip'],
+    ]) {
       if (new RegExp(`\\b${coding}\\b`).test(accepted) && fs.existsSync(file + suffix)) {
         body = file + suffix;
         headers['Content-Encoding'] = coding;
@@ -62,8 +73,12 @@ export function serve(dir) {
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
       resolve({
-        url: `http://127.0.0.1:${server.address().port}/`, sent,
-        close: () => { server.close(); server.closeAllConnections(); },
+        url: `http://127.0.0.1:${server.address().port}/`,
+        sent,
+        close: () => {
+          server.close();
+          server.closeAllConnections();
+        },
       });
     });
   });
@@ -77,8 +92,16 @@ export async function launchChromium() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--autoplay-policy=user-gesture-required',
+    ],
   });
   return {
     browser,
@@ -92,7 +115,9 @@ export async function launchChromium() {
 // Reads an 8-bit RGB or RGBA PNG without interlacing, as the desktop's snapshots are written.
 export function readPng(bytes) {
   let at = 8;
-  let width = 0, height = 0, channels = 0;
+  let width = 0,
+    height = 0,
+    channels = 0;
   const data = [];
   while (at < bytes.length) {
     const length = bytes.readUInt32BE(at);
@@ -125,11 +150,17 @@ export function readPng(bytes) {
       else if (filter === 3) predicted = (a + b) >> 1;
       else if (filter === 4) {
         const p = a + b - c;
-        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        const pa = Math.abs(p - a),
+          pb = Math.abs(p - b),
+          pc = Math.abs(p - c);
         predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
       out[y * stride + x] = (line[x] + predicted) & 255;
     }
   }
-  return { width, height, rgb: (x, y) => [...out.subarray((y * width + x) * channels, (y * width + x) * channels + 3)] };
+  return {
+    width,
+    height,
+    rgb: (x, y) => [...out.subarray((y * width + x) * channels, (y * width + x) * channels + 3)],
+  };
 }

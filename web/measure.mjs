@@ -33,14 +33,20 @@ for (const name of fs.readdirSync(siteDir, { recursive: true }).map(String).sort
   const file = path.join(siteDir, name);
   if (!fs.statSync(file).isFile() || /\.(br|gz)$/.test(name)) continue;
   const raw = fs.statSync(file).size;
-  const br = fs.existsSync(file + '.br') ? fs.statSync(file + '.br').size : zlib.brotliCompressSync(fs.readFileSync(file)).length;
-  const gz = fs.existsSync(file + '.gz') ? fs.statSync(file + '.gz').size : zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  const br = fs.existsSync(file + '.br')
+    ? fs.statSync(file + '.br').size
+    : zlib.brotliCompressSync(fs.readFileSync(file)).length;
+  const gz = fs.existsSync(file + '.gz')
+    ? fs.statSync(file + '.gz').size
+    : zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
   total.raw += raw;
   total.br += br;
   total.gz += gz;
   console.log(`${name.padEnd(34)} ${kb(raw).padStart(10)} ${kb(br).padStart(10)} ${kb(gz).padStart(10)}`);
 }
-console.log(`${'all'.padEnd(34)} ${kb(total.raw).padStart(10)} ${kb(total.br).padStart(10)} ${kb(total.gz).padStart(10)}`);
+console.log(
+  `${'all'.padEnd(34)} ${kb(total.raw).padStart(10)} ${kb(total.br).padStart(10)} ${kb(total.gz).padStart(10)}`,
+);
 
 // A build without a service worker (an older one, to compare) has its second visit from the HTTP cache.
 const offline = fs.existsSync(path.join(siteDir, 'service-worker.js'));
@@ -62,7 +68,7 @@ function watchFrames(area, fingerprint) {
     let at = 0;
     for (let y = 0; y < area.h; y += 4) {
       for (let x = 0; x < area.w; x += 4) {
-        const i = ((y * factor) * area.w * factor + x * factor) * 4;
+        const i = (y * factor * area.w * factor + x * factor) * 4;
         for (let c = 0; c < 3; c++) if (Math.abs(data[i + c] - fingerprint[at + c]) > 2) return;
         at += 3;
       }
@@ -83,11 +89,13 @@ async function takeFingerprint(url) {
     return await page.evaluate((area) => {
       const c = document.getElementById('canvas');
       const factor = c.width / 480;
-      const data = c.getContext('2d').getImageData(area.x * factor, area.y * factor, area.w * factor, area.h * factor).data;
+      const data = c
+        .getContext('2d')
+        .getImageData(area.x * factor, area.y * factor, area.w * factor, area.h * factor).data;
       const out = [];
       for (let y = 0; y < area.h; y += 4) {
         for (let x = 0; x < area.w; x += 4) {
-          const i = ((y * factor) * area.w * factor + x * factor) * 4;
+          const i = (y * factor * area.w * factor + x * factor) * 4;
           out.push(data[i], data[i + 1], data[i + 2]);
         }
       }
@@ -109,7 +117,10 @@ async function visits(server, fingerprint, throttled) {
     if (throttled) {
       await session.send('Network.enable');
       await session.send('Network.emulateNetworkConditions', {
-        offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8,
+        offline: false,
+        latency: 40,
+        downloadThroughput: 10e6 / 8,
+        uploadThroughput: 10e6 / 8,
       });
     }
     await page.evaluateOnNewDocument(watchFrames, menuArea, fingerprint);
@@ -123,9 +134,13 @@ async function visits(server, fingerprint, throttled) {
       await page.waitForFunction(() => window.menuDrawnAt !== null, { timeout: 120000, polling: 50 });
       const drawn = await page.evaluate(() => window.menuDrawnAt);
       // Everything the visit brings: the music, and the service worker with its cache of every file.
-      await page.waitForFunction(async (offline) => window.brimmockPage.fluidSynth !== null &&
-        (!offline || ((await navigator.serviceWorker.ready).active !== null && (await caches.keys()).length === 1)),
-      { timeout: 120000, polling: 200 }, offline);
+      await page.waitForFunction(
+        async (offline) =>
+          window.brimmockPage.fluidSynth !== null &&
+          (!offline || ((await navigator.serviceWorker.ready).active !== null && (await caches.keys()).length === 1)),
+        { timeout: 120000, polling: 200 },
+        offline,
+      );
       await sleep(500);
       return { drawn, raw: server.sent.raw - before.raw, bytes: server.sent.bytes - before.bytes };
     };
@@ -163,7 +178,8 @@ function browserCpuSeconds(pid) {
 async function idleCost(browser, page) {
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
-  const busy = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const busy = async () =>
+    (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const pid = browser.process().pid;
   const [task0, cpu0] = [await busy(), browserCpuSeconds(pid)];
   await sleep(idleSeconds * 1000);
@@ -198,14 +214,18 @@ const server = await serve(siteDir);
 try {
   const fingerprint = await takeFingerprint(server.url);
   const row = (what, game, blank, unit) =>
-    console.log(`${what.padEnd(48)} ${game.toFixed(unit === 'ms' ? 0 : 4).padStart(9)} ${unit}  blank page ${blank.toFixed(unit === 'ms' ? 0 : 4)} ${unit}  ratio ${(game / blank).toFixed(2)}`);
+    console.log(
+      `${what.padEnd(48)} ${game.toFixed(unit === 'ms' ? 0 : 4).padStart(9)} ${unit}  blank page ${blank.toFixed(unit === 'ms' ? 0 : 4)} ${unit}  ratio ${(game / blank).toFixed(2)}`,
+    );
   for (const throttled of [false, true]) {
     const runs = [];
     for (let i = 0; i < browsers; i++) runs.push(await visits(server, fingerprint, throttled));
     const line = throttled ? 'at 10 Mbit/s and 40 ms' : 'on loopback';
     const blank = median(runs.map((r) => r.blank));
-    console.log(`\n${line}, medians of ${browsers} fresh browsers ` +
-      `(first visits ${runs.map((r) => r.first.drawn.toFixed(0)).join(' ')} ms; second ${runs.map((r) => r.second.drawn.toFixed(0)).join(' ')} ms)`);
+    console.log(
+      `\n${line}, medians of ${browsers} fresh browsers ` +
+        `(first visits ${runs.map((r) => r.first.drawn.toFixed(0)).join(' ')} ms; second ${runs.map((r) => r.second.drawn.toFixed(0)).join(' ')} ms)`,
+    );
     row('first visit: to the title menu drawn', median(runs.map((r) => r.first.drawn)), blank, 'ms');
     row('second visit: to the title menu drawn', median(runs.map((r) => r.second.drawn)), blank, 'ms');
     for (const visit of ['first', 'second']) {

@@ -10,7 +10,8 @@
   // Out of sight, but in the accessibility tree.
   region.style.cssText = 'position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);white-space:nowrap';
   const attach = () => document.body.appendChild(region);
-  if (document.body) attach(); else document.addEventListener('DOMContentLoaded', attach);
+  if (document.body) attach();
+  else document.addEventListener('DOMContentLoaded', attach);
 
   const voice = globalThis.speechSynthesis;
   globalThis.brimmockSpeech = {
@@ -26,7 +27,11 @@
       if (interrupt) voice.cancel();
       voice.speak(new SpeechSynthesisUtterance(text));
     },
-    stop() { if (voice) voice.cancel(); },
-    asked() { return new URLSearchParams(location.search).has('speak'); },
+    stop() {
+      if (voice) voice.cancel();
+    },
+    asked() {
+      return new URLSearchParams(location.search).has('speak');
+    },
   };
 })();
