@@ -31,8 +31,9 @@ else()
 endif()
 set(BRIMMOCK_WINDOWS_DIR "${PROJECT_SOURCE_DIR}/packaging/windows")
 configure_file("${BRIMMOCK_WINDOWS_DIR}/brimmock.rc.in" "${PROJECT_BINARY_DIR}/brimmock.rc" @ONLY)
+configure_file("${BRIMMOCK_WINDOWS_DIR}/brimmock.manifest.in" "${PROJECT_BINARY_DIR}/brimmock.manifest" @ONLY)
 set_source_files_properties("${PROJECT_BINARY_DIR}/brimmock.rc" PROPERTIES
-  OBJECT_DEPENDS "${BRIMMOCK_WINDOWS_DIR}/brimmock.ico;${BRIMMOCK_WINDOWS_DIR}/brimmock.manifest")
+  OBJECT_DEPENDS "${BRIMMOCK_WINDOWS_DIR}/brimmock.ico;${PROJECT_BINARY_DIR}/brimmock.manifest")
 target_sources(brimmock PRIVATE "${PROJECT_BINARY_DIR}/brimmock.rc")
 # A windowed program (no console), stripped, next to the build tree's top as brimmock.exe.
 set_target_properties(brimmock PROPERTIES WIN32_EXECUTABLE ON RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
