@@ -1,7 +1,6 @@
 // Brimmock's program entry: creates the toolkit, the window and the game on the machine's services, and
 // runs the loop until the game ends. Every way out, a close, a signal, an error or a lost display,
 // removes the game's files.
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -99,8 +98,8 @@ int main(int argc, char** argv) {
     // Speech for players who cannot see the window: asked for, or a screen reader is running.
     status = Play(signals, commandLine.Options.Speak || shell::SpeechRequested() || platform::ScreenReaderRunning());
   } catch (const std::exception& error) {
-    // The game has cleaned up as the exception left it.
-    std::fprintf(stderr, "brimmock: %s\n", error.what());
+    // The game has cleaned up as the exception left it. The text may carry a variable's value (DISPLAY).
+    platform::DiagnosticLog::Tell(error.what());
   }
   platform::AnnounceEnd(status);
   return status;

@@ -148,15 +148,39 @@ TEST_F(LogFixture, WhenOnSaysTheFolderTheSoundfontTheDeviceAndWhatIsMissing) {
 }
 
 // Control characters in a line (a path a player named, a library's text) never reach the terminal as
-// commands: each is shown as \xNN, and the line stays one line.
+// commands: each is shown as \xNN, C1 controls and bytes of no UTF-8 character included, and the line
+// stays one line; well-formed characters pass whole. What the player must be told is escaped the same
+// way with the log off.
 TEST(DiagnosticLog, ShowsControlCharactersEscaped) {
-  platform::DiagnosticLog::Enable(true);
+  struct Case {
+    std::string line, said;
+  } cases[] = {
+      {"file: /tmp/a\x1b[2J\tb\nc\x7f"
+       "7 d\xc3\xa9\n",
+       "file: /tmp/a\\x1b[2J\\x09b\\x0ac\\x7f7 d\xc3\xa9"},
+      {"c1 \xc2\x9b"
+       "2J nbsp \xc2\xa0 dash \xe2\x80\x94 g \xf0\x9d\x84\x9e",
+       "c1 \\xc2\\x9b2J nbsp \xc2\xa0 dash \xe2\x80\x94 g \xf0\x9d\x84\x9e"},
+      {"lone \x9b cut \xe2\x80 long \xc0\xaf surrogate \xed\xa0\x80 end \xff",
+       "lone \\x9b cut \\xe2\\x80 long \\xc0\\xaf surrogate \\xed\\xa0\\x80 end \\xff"},
+      {"trailing \xe2", "trailing \\xe2"},
+  };
   std::string said;
   platform::DiagnosticLog::RedirectTo([&](std::string_view line) { said += line; });
-  platform::Diagnose("file: /tmp/a\x1b[2J\tb\nc\x7f", 7, " d\xc3\xa9\n");
+  for (const Case& c : cases) {
+    for (const bool on : {true, false}) {
+      platform::DiagnosticLog::Enable(on);
+      said.clear();
+      if (on) {
+        platform::Diagnose(c.line);
+      } else {
+        platform::DiagnosticLog::Tell(c.line);
+      }
+      EXPECT_EQ(said, "brimmock: " + c.said + "\n") << (on ? "said" : "told");
+    }
+  }
   platform::DiagnosticLog::Enable(false);
   platform::DiagnosticLog::RedirectTo({});
-  EXPECT_EQ(said, "brimmock: file: /tmp/a\\x1b[2J\\x09b\\x0ac\\x7f7 d\xc3\xa9\n");
 }
 
 // Standard error a pipe that is full, or that nobody reads any more: the lines that cannot go are

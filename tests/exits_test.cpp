@@ -205,9 +205,10 @@ TEST_F(Exits, TheXServerGoingAwayEndsTheGameCleanly) {
 }
 
 // With no display to reach, the game does not play on invisibly: one line, status 1, no files. An empty
-// SDL_VIDEODRIVER names no driver, as SDL takes it.
+// SDL_VIDEODRIVER names no driver, as SDL takes it. A DISPLAY holding a line end and a terminal's
+// command is shown escaped, still on one line.
 TEST_F(Exits, NoDisplayIsAnError) {
-  for (const char* display : {"", ":999"}) {
+  for (const char* display : {"", ":999", ":999\n\x1b[31mred"}) {
     for (const bool emptyDriver : {false, true}) {
       const std::string run = std::string("DISPLAY=") + display + (emptyDriver ? ", SDL_VIDEODRIVER empty" : "");
       Pipe err;
@@ -222,8 +223,10 @@ TEST_F(Exits, NoDisplayIsAnError) {
       err.CloseWrite();
       const std::string said = ReadFrom(err.fds[0], 10s, false);
       ExpectEnded(game, 1, run);
-      EXPECT_NE(said.find(*display ? "cannot open the display :999" : "DISPLAY is not set"), std::string::npos)
-          << run << ": " << said;
+      const std::string expected = std::string(display) == ":999" ? "cannot open the display :999 ("
+                                   : *display                     ? "cannot open the display :999\\x0a\\x1b[31mred ("
+                                                                  : "DISPLAY is not set";
+      EXPECT_NE(said.find(expected), std::string::npos) << run << ": " << said;
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << run << ": " << said;
     }
   }

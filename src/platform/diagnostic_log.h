@@ -20,6 +20,9 @@ class DiagnosticLog {
   // and from a callback of a C library: it never throws, and never waits for a slow or full standard
   // error, whose lines it drops instead.
   static void Say(std::string_view line) noexcept;
+  // Says one line as Say does, whether or not the log is on: for what the player must be told, such as
+  // why the window cannot open.
+  static void Tell(std::string_view line) noexcept;
 
   // Whether the environment asks for the log: BRIMMOCK_LOG set to anything but empty or "0". The
   // command line's --verbose asks for it too.

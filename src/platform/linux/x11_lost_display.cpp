@@ -2,7 +2,6 @@
 // request.
 #include <X11/Xlib.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/diagnostic_log.h"
@@ -14,7 +13,7 @@ namespace {
 int (*previousErrorHandler)(Display*, XErrorEvent*) = nullptr;
 
 int OnLostDisplay(Display*) {
-  std::fputs("brimmock: the connection to the display was lost\n", stderr);
+  DiagnosticLog::Tell("the connection to the display was lost");
   std::exit(1);
 }
 
