@@ -18,6 +18,7 @@
 #include "platform/sdl_session.h"
 #include "platform/speech.h"
 #include "platform/standard_streams.h"
+#include "platform/teardown_deadline.h"
 #include "shell/command_line.h"
 #include "shell/game.h"
 #include "shell/narrator.h"
@@ -48,6 +49,11 @@ int Play(platform::ExitSignals& signals, bool speak) {
   platform::EmbeddedResourceStore resources;
   // Sound opens apart from the window: without a sound device the game plays on silently.
   platform::HostServices system;
+  // Whatever ends the game, its files are gone with it: what the services and SDL then still wait for (a
+  // thread a library holds up) gets a second before the process ends without it.
+  struct BoundTheTeardown {
+    ~BoundTheTeardown() { platform::StartTeardownDeadline(std::uncaught_exceptions() > 0 ? 1 : 0); }
+  } boundTheTeardown;
   shell::Game game(loop, shell::Services{random, resources, system.Cues(), system.Sequencer(), system.Shell()});
   liveGame = &game;
   struct Forget {
@@ -66,6 +72,7 @@ int Play(platform::ExitSignals& signals, bool speak) {
     host.Run();
   }
   game.CleanUp();
+  platform::StartTeardownDeadline(0);
   return 0;
 }
 
@@ -101,6 +108,7 @@ int main(int argc, char** argv) {
     // The game has cleaned up as the exception left it. The text may carry a variable's value (DISPLAY).
     platform::DiagnosticLog::Tell(error.what());
   }
+  platform::TeardownDone();
   platform::AnnounceEnd(status);
   return status;
 }

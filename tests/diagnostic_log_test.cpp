@@ -1,5 +1,6 @@
 // The diagnostic log: asked for by BRIMMOCK_LOG or --verbose, silent otherwise (the libraries' own
-// messages included), and saying which folder, soundfont and device the game uses and why one is missing.
+// messages included, SDL's among them), and saying which folder, soundfont and device the game uses and
+// why one is missing.
 #include "platform/diagnostic_log.h"
 
 #include <fcntl.h>
@@ -97,6 +98,12 @@ struct LogFixture : ::testing::Test {
       const ScopedEnv card("ALSA_CARD", "nosuchcard");
       const platform::SdlAudio absent;
     }
+    {
+      // SDL's disk driver warns on SDL's own log each time its device opens.
+      const ScopedEnv disk("SDL_AUDIODRIVER", "disk");
+      const ScopedEnv file("SDL_DISKAUDIOFILE", scratch / "disk.raw");
+      const platform::SdlAudio written;
+    }
     platform::SdlAudio audio;
     platform::FluidSequencer sequencer(audio, {scratch / "absent.sf2", damaged, kSoundFont});
   }
@@ -133,6 +140,8 @@ TEST_F(LogFixture, WhenOnSaysTheFolderTheSoundfontTheDeviceAndWhatIsMissing) {
       "brimmock: file: " + scratch / "temp/bmk_midi.tmp is in the way and not this run's own",
       "brimmock: ALSA: ",
       "brimmock: sound: the device of the alsa driver cannot be opened",
+      "brimmock: SDL CRITICAL: You are using the SDL disk i/o audio driver!\n",
+      "brimmock: sound: the default device of the disk driver, 44100 Hz",
       "brimmock: sound: the default device of the dummy driver, 44100 Hz",
       "brimmock: soundfont: " + scratch / "absent.sf2 cannot be read (No such file or directory)\n",
       "brimmock: GLib CRITICAL: ",

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -278,6 +279,69 @@ TEST_F(Exits, TheStreamsAndLimitsOfTheTerminalNeverStopTheGame) {
   for (const Case& c : cases) {
     for (int run = 0; run < 2; ++run) {
       playAndClose(c, run, std::string(c.name) + ", run " + std::to_string(run));
+      fs::remove_all(temp_);
+      fs::create_directories(temp_);
+    }
+  }
+}
+
+// Standard error a pipe that is already full and that nobody reads: SDL's own lines as the sound device
+// opens (the disk driver warns each time) go to the log, which drops them, so a termination signal at
+// any moment of the start or on the title ends the program within a second, TEMP as it was, with the log
+// on or off. A sound device that never opens (the disk driver writing into a FIFO nobody reads) holds up
+// its own thread and the synthesizer's for good: the end waits a second for them, and no more.
+TEST_F(Exits, AFullStandardErrorOrADeviceThatNeverOpensCannotHoldTheEnd) {
+  StartDisplay();
+  Pipe full;
+  ASSERT_EQ(fcntl(full.fds[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string block(4096, 'x');
+  while (write(full.fds[1], block.data(), block.size()) > 0) {
+  }
+  ASSERT_EQ(fcntl(full.fds[1], F_SETFL, 0), 0);
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    const char* driver;
+    fs::path file;
+    bool log;
+    std::chrono::milliseconds limit;
+  } cases[] = {
+      {"the disk driver", "disk", dir_ / "disk.raw", false, 1000ms},
+      {"the disk driver, the log on", "disk", dir_ / "disk.raw", true, 1000ms},
+      {"the dummy driver", "dummy", "", false, 1000ms},
+      {"the dummy driver, the log on", "dummy", "", true, 1000ms},
+      {"the disk driver into a FIFO nobody reads", "disk", fifo, true, 2000ms},
+  };
+  for (const Case& c : cases) {
+    for (const bool onTheTitle : {false, true}) {
+      const std::string name = std::string(c.name) + (onTheTitle ? ", on the title" : ", during the start");
+      const Environment env{{"DISPLAY", xvfb_.name},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {"SDL_AUDIODRIVER", c.driver},
+                            {"SDL_DISKAUDIOFILE", c.file.string()},
+                            {"TEMP", temp_.string()},
+                            {"TMP", temp_.string()},
+                            {"TMPDIR", temp_.string()},
+                            {"XDG_RUNTIME_DIR", runtime_.string()},
+                            {"BRIMMOCK_LOG", c.log ? "1" : "0"}};
+      Child game = Spawn({BRIMMOCK_PROGRAM}, env, full.fds[1], STDERR_FILENO, SIGKILL);
+      const unsigned long window = WaitForWindow(game);
+      ASSERT_NE(window, 0u) << name << ": no window";
+      if (onTheTitle) {
+        ASSERT_TRUE(WaitForSize(window, kTitle)) << name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 1000));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(random_() % 200));
+      }
+      ASSERT_TRUE(Catches(game.Pid(), SIGTERM)) << name;
+      const auto signalled = Clock::now();
+      kill(game.Pid(), SIGTERM);
+      const std::optional<int> ended = game.WaitFor(c.limit);
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+      ASSERT_TRUE(ended.has_value()) << name << ": still running " << c.limit.count() << " ms after the signal";
+      EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << name << ": wait status " << *ended;
+      EXPECT_TRUE(fs::is_empty(temp_)) << name << ": files were left in TEMP (ended after " << took.count() << " ms)";
       fs::remove_all(temp_);
       fs::create_directories(temp_);
     }

@@ -1,7 +1,8 @@
 // The hooks only the Linux desktop fills, done once for the hosts that have nothing to do there: no X
 // resources to read a font density from (Windows and the page report density through the display), no X
-// connection to lose, no other client that could destroy the window, and no sound library printing to a
-// terminal (the page's write to the browser's console; Windows' services print nothing).
+// connection to lose, no other client that could destroy the window, and no sound library of the host's
+// printing to a terminal (the page's write to the browser's console; Windows' services print nothing);
+// SDL's own lines are routed on every platform.
 #include "platform/desktop_dpi.h"
 #include "platform/library_logs.h"
 #include "platform/lost_display.h"
@@ -15,6 +16,6 @@ void EndCleanlyWhenTheDisplayIsLost() {}
 
 void EndWhenTheWindowIsDestroyed(SDL_Window*) {}
 
-void RouteLibraryLogsIntoDiagnosticLog() {}
+void RouteHostLibraryLogsIntoDiagnosticLog() {}
 
 }  // namespace platform

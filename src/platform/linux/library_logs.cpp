@@ -1,5 +1,6 @@
 // GLib's log handlers pointed at the diagnostic log (both the classic handler that g_critical and the
-// checks of g_return_if_fail go through, and the structured writer), and ALSA's error handler too.
+// checks of g_return_if_fail go through, and the structured writer, and its print handlers), and ALSA's
+// error handler too.
 #include "platform/library_logs.h"
 
 #include <dlfcn.h>
@@ -7,7 +8,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "platform/diagnostic_log.h"
@@ -66,16 +66,18 @@ void RouteAlsaErrors() {
   if (auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(OnAlsaError);
 }
 
+// g_print and g_printerr, which the libraries under FluidSynth may call, write straight to the streams.
+void OnPrint(const gchar* text) { Diagnose("GLib: ", text ? text : ""); }
+
 }  // namespace
 
-void RouteLibraryLogsIntoDiagnosticLog() {
-  // GLib ends the program when its writer is set a second time.
-  static std::once_flag routed;
-  std::call_once(routed, [] {
-    g_log_set_default_handler(OnClassicMessage, nullptr);
-    g_log_set_writer_func(OnStructuredMessage, nullptr, nullptr);
-    RouteAlsaErrors();
-  });
+// Called once: GLib ends the program when its writer is set a second time.
+void RouteHostLibraryLogsIntoDiagnosticLog() {
+  g_log_set_default_handler(OnClassicMessage, nullptr);
+  g_log_set_writer_func(OnStructuredMessage, nullptr, nullptr);
+  g_set_print_handler(OnPrint);
+  g_set_printerr_handler(OnPrint);
+  RouteAlsaErrors();
 }
 
 }  // namespace platform
