@@ -50,7 +50,7 @@ int Play(platform::ExitSignals& signals, bool speak) {
   // Sound opens apart from the window: without a sound device the game plays on silently.
   platform::HostServices system;
   // Whatever ends the game, its files are gone with it: what the services and SDL then still wait for (a
-  // thread a library holds up) gets a second before the process ends without it.
+  // thread a library holds up) gets the end's time before the process ends without it.
   struct BoundTheTeardown {
     ~BoundTheTeardown() { platform::StartTeardownDeadline(std::uncaught_exceptions() > 0 ? 1 : 0); }
   } boundTheTeardown;
@@ -71,8 +71,10 @@ int Play(platform::ExitSignals& signals, bool speak) {
     system.WindowShown();
     host.Run();
   }
+  // The end begins: however long removing the files takes, the whole end keeps to its time.
+  const auto endBy = platform::TeardownClock::now() + platform::kTeardownTime;
   game.CleanUp();
-  platform::StartTeardownDeadline(0);
+  platform::StartTeardownDeadline(0, endBy);
   return 0;
 }
 

@@ -289,7 +289,7 @@ TEST_F(Exits, TheStreamsAndLimitsOfTheTerminalNeverStopTheGame) {
 // opens (the disk driver warns each time) go to the log, which drops them, so a termination signal at
 // any moment of the start or on the title ends the program within a second, TEMP as it was, with the log
 // on or off. A sound device that never opens (the disk driver writing into a FIFO nobody reads) holds up
-// its own thread and the synthesizer's for good: the end waits a second for them, and no more.
+// its own thread and the synthesizer's for good: the end does not wait for them beyond its time either.
 TEST_F(Exits, AFullStandardErrorOrADeviceThatNeverOpensCannotHoldTheEnd) {
   StartDisplay();
   Pipe full;
@@ -300,18 +300,23 @@ TEST_F(Exits, AFullStandardErrorOrADeviceThatNeverOpensCannotHoldTheEnd) {
   ASSERT_EQ(fcntl(full.fds[1], F_SETFL, 0), 0);
   const fs::path fifo = dir_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#ifdef BRIMMOCK_SANITIZE
+  // The leak checker's own pass over the whole heap as the process exits comes on top.
+  constexpr auto kWithin = 3000ms;
+#else
+  constexpr auto kWithin = 1000ms;
+#endif
   struct Case {
     const char* name;
     const char* driver;
     fs::path file;
     bool log;
-    std::chrono::milliseconds limit;
   } cases[] = {
-      {"the disk driver", "disk", dir_ / "disk.raw", false, 1000ms},
-      {"the disk driver, the log on", "disk", dir_ / "disk.raw", true, 1000ms},
-      {"the dummy driver", "dummy", "", false, 1000ms},
-      {"the dummy driver, the log on", "dummy", "", true, 1000ms},
-      {"the disk driver into a FIFO nobody reads", "disk", fifo, true, 2000ms},
+      {"the disk driver", "disk", dir_ / "disk.raw", false},
+      {"the disk driver, the log on", "disk", dir_ / "disk.raw", true},
+      {"the dummy driver", "dummy", "", false},
+      {"the dummy driver, the log on", "dummy", "", true},
+      {"the disk driver into a FIFO nobody reads", "disk", fifo, true},
   };
   for (const Case& c : cases) {
     for (const bool onTheTitle : {false, true}) {
@@ -337,9 +342,9 @@ TEST_F(Exits, AFullStandardErrorOrADeviceThatNeverOpensCannotHoldTheEnd) {
       ASSERT_TRUE(Catches(game.Pid(), SIGTERM)) << name;
       const auto signalled = Clock::now();
       kill(game.Pid(), SIGTERM);
-      const std::optional<int> ended = game.WaitFor(c.limit);
+      const std::optional<int> ended = game.WaitFor(kWithin);
       const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-      ASSERT_TRUE(ended.has_value()) << name << ": still running " << c.limit.count() << " ms after the signal";
+      ASSERT_TRUE(ended.has_value()) << name << ": still running " << kWithin.count() << " ms after the signal";
       EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << name << ": wait status " << *ended;
       EXPECT_TRUE(fs::is_empty(temp_)) << name << ": files were left in TEMP (ended after " << took.count() << " ms)";
       fs::remove_all(temp_);

@@ -19,17 +19,16 @@ std::thread watcher;
 
 }  // namespace
 
-void StartTeardownDeadline(int status, std::chrono::milliseconds time) {
+void StartTeardownDeadline(int status, TeardownClock::time_point by) {
   const std::lock_guard held(lock);
   if (watcher.joinable() || done) return;
   try {
-    watcher = std::thread([status, time] {
+    watcher = std::thread([status, by] {
       {
         std::unique_lock waiting(lock);
-        if (finished.wait_for(waiting, time, [] { return done; })) return;
+        if (finished.wait_until(waiting, by, [] { return done; })) return;
       }
-      Diagnose("end: still taking down after ", static_cast<long long>(time.count()),
-               " ms; the process ends without waiting longer");
+      Diagnose("end: still taking down at the time the end may take; the process ends without waiting longer");
       // Nothing of the program may run on: the destructors and exit handlers would wait for what is held up.
       std::_Exit(status);
     });

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-void StartTeardownDeadline(int, std::chrono::milliseconds) {}
+void StartTeardownDeadline(int, TeardownClock::time_point) {}
 
 void TeardownDone() {}
 
