@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/diagnostic_log.h"
 #include "platform/exit_signals.h"
+#include "platform/freed_memory.h"
 #include "platform/host_services.h"
 #include "platform/library_logs.h"
 #include "platform/lost_display.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     // Output that could not be written (a full disk, a closed pipe) is a failure, as for any tool.
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? end->Status : 1;
   }
+  // Before the first picture is decoded: every one let go of later goes back to the system.
+  platform::ReturnLargeBlocksWhenFreed();
   platform::ExitSignals signals;
   // Silent unless asked: BRIMMOCK_LOG=1 or --verbose says what the program uses and what it misses.
   platform::DiagnosticLog::Enable(commandLine.Options.Verbose || platform::DiagnosticLog::Requested());

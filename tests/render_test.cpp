@@ -466,6 +466,35 @@ TEST_F(DesignedWindow, ThePicturesAreDecodedOnlyWhenDrawn) {
   }
 }
 
+// A picture keeps its pixels only while a frame shows it: the title behind the play area, the year's scene
+// once the game-over picture took its place, and every one once the window went back to the title, hold
+// none, at every size; each comes back, pixel for pixel, when shown again.
+TEST_F(DesignedWindow, APictureNoLongerShownOrHiddenBehindThePlayAreaHoldsNoPixels) {
+  const shell::PictureStore store;
+  shell::MainForm designed;
+  shell::DesignMainForm(designed);
+  f.Picture = designed.Picture;
+  const forms::Picture scene = store.Pictures[0].Picture, over = store.Pictures[5].Picture;
+  for (int scale : {1, 2, 3}) {
+    const std::string size = std::to_string(scale) + "x";
+    TitleMenu();
+    const forms::ImageData titleShown = Draw(scale);
+    EXPECT_EQ(HeldRenderings(f.Picture), size);
+    PlayScreen();
+    f.PlayArea.Picture = scene;
+    Draw(scale);
+    EXPECT_EQ(HeldRenderings(f.Picture), "") << "the title behind the play area at " << size;
+    EXPECT_EQ(HeldRenderings(scene), size);
+    f.PlayArea.Picture = over;
+    Draw(scale);
+    EXPECT_EQ(HeldRenderings(scene), "") << "the scene after the game-over picture took its place at " << size;
+    EXPECT_EQ(HeldRenderings(over), size);
+    TitleMenu();
+    EXPECT_EQ(Draw(scale).Pixels, titleShown.Pixels) << size;
+    EXPECT_EQ(HeldRenderings(over), "") << size;
+  }
+}
+
 TEST(Fonts, DesignSizesOpenAtTheNearestWholePointInTheirStandInFaces) {
   struct Case {
     forms::Font font;

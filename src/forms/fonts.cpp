@@ -71,6 +71,13 @@ TTF_Font* FontCache::Get(const Font& font, int scale) const {
   return fonts_.emplace(key, platform::FontPtr(opened)).first->second.get();
 }
 
+void FontCache::CloseOtherScales(int scale) const {
+  std::erase_if(fonts_, [scale](const auto& entry) {
+    const int opened = std::get<3>(entry.first);
+    return opened != 1 && opened != scale;
+  });
+}
+
 int FontCache::LineWidth(std::string_view line, const Font& font, int scale) const {
   TTF_Font* ttf = Get(font, scale);
   if (!ttf || line.empty()) return 0;

@@ -43,6 +43,9 @@ class FontCache : public TextMeasurer {
   // (the face at that many times the dots per inch, so text stays sharp); nullptr when its face is
   // missing or cannot be opened.
   TTF_Font* Get(const Font& font, int scale = 1) const;
+  // Closes the fonts opened for scales other than this one and the design's own, which measures; a
+  // window zoomed back holds no fonts of the sizes it left. Their pointers must no longer be used.
+  void CloseOtherScales(int scale) const;
   // Width of the widest line and height of all lines at the design's size; each line is as high as the font.
   std::pair<int, int> Measure(const std::string& text, const Font& font) const override;
   // Width of one line of text in the font, in pixels at that scale.

@@ -17,6 +17,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/freed_memory.h"
 #include "platform/sdl_handles.h"
 
 namespace forms {
@@ -53,7 +54,8 @@ SurfacePtr WrapPicture(const ImageData& image) {
                                                        image.Height, 32, image.Width * 4, SDL_PIXELFORMAT_RGB888));
 }
 
-// Only the source drawn at the window's scale stays decoded: those of a size the window had before go.
+// Only the source drawn at the window's scale stays decoded: those of a size the window had before go,
+// and all of them when `used` is none of them.
 void KeepOnly(const ImageData& image, const LargerSource* used) {
   for (const LargerSource& larger : image.Larger) {
     if (&larger != used) larger.Release();
@@ -135,6 +137,8 @@ struct Renderer::Impl {
   };
   std::map<const ImageData*, ScaledPicture> pictures;
   int picturesScale = 1;
+  // The pictures this frame has drawn so far.
+  std::vector<const ImageData*> drawnPictures;
 
   Uint32 Map(Color c) const { return SDL_MapRGB(target->format, c.R, c.G, c.B); }
 
@@ -163,10 +167,7 @@ struct Renderer::Impl {
   }
 
   SDL_Surface* PictureSurface(const Picture& picture) {
-    if (picturesScale != s) {
-      pictures.clear();
-      picturesScale = s;
-    }
+    drawnPictures.push_back(picture.get());
     ScaledPicture& entry = pictures[picture.get()];
     if (!entry.surface || entry.source.expired() || entry.source.lock() != picture) {
       entry.source = picture;
@@ -178,6 +179,62 @@ struct Renderer::Impl {
   void BlitPicture(const Picture& picture, int x, int y, const SDL_Rect& within) {
     if (!picture) return;
     Blit(PictureSurface(picture), ox + x * s, oy + y * s, within);
+  }
+
+  // Lets go of every picture held for drawing, at every size, whose picture the frame did not draw: a
+  // picture no longer shown, or hidden behind another, keeps no pixels.
+  void ReleaseUndrawnPictures() {
+    bool released = false;
+    std::sort(drawnPictures.begin(), drawnPictures.end());
+    for (auto it = pictures.begin(); it != pictures.end();) {
+      if (std::binary_search(drawnPictures.begin(), drawnPictures.end(), it->first)) {
+        ++it;
+        continue;
+      }
+      if (const Picture gone = it->second.source.lock()) KeepOnly(*gone, nullptr);
+      it = pictures.erase(it);
+      released = true;
+    }
+    if (released) platform::ReturnFreedMemory();
+  }
+
+  // A new scale makes every picture, line of text and opened font of the old one useless: they go, so a
+  // window zoomed up and back holds what it held before. The design's size stays open for measuring.
+  void ChangeScale(int scale) {
+    if (scale == picturesScale) return;
+    for (auto& [image, entry] : pictures) {
+      if (const Picture held = entry.source.lock()) KeepOnly(*held, nullptr);
+    }
+    pictures.clear();
+    texts.clear();
+    fonts.CloseOtherScales(scale);
+    picturesScale = scale;
+    platform::ReturnFreedMemory();
+  }
+
+  // Whether a widget in front of the first `before` children of the container (front first) hides all of
+  // this rectangle of the target: a picture box fills all of itself.
+  bool HiddenByFront(const Container& container, std::size_t before, int cx, int cy, const SDL_Rect& area) const {
+    const std::vector<Widget*>& children = container.Children();
+    for (std::size_t i = 0; i < before && i < children.size(); ++i) {
+      const Widget& w = *children[i];
+      if (!w.Visible || w.Kind() != WidgetKind::PictureBox) continue;
+      const SDL_Rect cover = OnTarget(cx + w.Left, cy + w.Top, w.ActualWidth(), w.ActualHeight());
+      if (area.x >= cover.x && area.y >= cover.y && area.x + area.w <= cover.x + cover.w &&
+          area.y + area.h <= cover.y + cover.h) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Whether the picture of something lying at (x, y) behind the first `before` children would show at
+  // all: a picture wholly hidden is not drawn, nor decoded for it.
+  bool PictureShows(const Picture& picture, const Container& container, std::size_t before, int cx, int cy, int x,
+                    int y) const {
+    if (!picture) return false;
+    const SDL_Rect seen = Intersect(clip, OnTarget(x, y, picture->Width, picture->Height));
+    return seen.w > 0 && seen.h > 0 && !HiddenByFront(container, before, cx, cy, seen);
   }
 
   // One line of smoothed text, blended over whatever lies behind it.
@@ -267,12 +324,13 @@ struct Renderer::Impl {
 
   void DrawChildren(const Container& container, int x, int y) {
     const std::vector<Widget*>& children = container.Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      if ((*it)->Visible) DrawWidget(**it, x, y);
+    for (std::size_t i = children.size(); i-- > 0;) {
+      if (children[i]->Visible) DrawWidget(*children[i], x, y, container, i);
     }
   }
 
-  void DrawWidget(const Widget& w, int cx, int cy) {
+  // Draws the container's child number `index` (front first), whose container lies at (cx, cy).
+  void DrawWidget(const Widget& w, int cx, int cy, const Container& container, std::size_t index) {
     const int x = cx + w.Left;
     const int y = cy + w.Top;
     switch (w.Kind()) {
@@ -280,7 +338,7 @@ struct Renderer::Impl {
         DrawLabel(static_cast<const Label&>(w), x, y);
         break;
       case WidgetKind::PictureBox:
-        DrawPictureBox(static_cast<const PictureBox&>(w), x, y);
+        DrawPictureBox(static_cast<const PictureBox&>(w), x, y, container, index, cx, cy);
         break;
       case WidgetKind::Shape:
         DrawShape(static_cast<const Shape&>(w), x, y);
@@ -297,13 +355,14 @@ struct Renderer::Impl {
     }
   }
 
-  void DrawPictureBox(const PictureBox& box, int x, int y) {
+  void DrawPictureBox(const PictureBox& box, int x, int y, const Container& container, std::size_t index, int cx,
+                      int cy) {
     const SDL_Rect area = OnTarget(x, y, box.ActualWidth(), box.ActualHeight());
     const SDL_Rect outer = clip;
     clip = Intersect(clip, area);
     if (clip.w > 0 && clip.h > 0) {
       Fill(x, y, box.ActualWidth(), box.ActualHeight(), box.BackColor);
-      BlitPicture(box.Picture, x, y, area);
+      if (PictureShows(box.Picture, container, index, cx, cy, x, y)) BlitPicture(box.Picture, x, y, area);
       DrawChildren(box, x, y);
     }
     clip = outer;
@@ -440,19 +499,24 @@ struct Renderer::Impl {
 Renderer::Renderer(const FontCache& fonts) : impl_(std::make_unique<Impl>(fonts)) {}
 Renderer::~Renderer() = default;
 
-void Renderer::Draw(const Form& form, SDL_Surface& target, int scale, int x, int y) {
+void Renderer::Draw(const Form& form, SDL_Surface& target, int scale, int x, int y, const SDL_Rect* only) {
   Impl& r = *impl_;
   r.form = &form;
   r.target = &target;
   r.s = std::max(1, scale);
+  r.ChangeScale(r.s);
   r.ox = x;
   r.oy = y;
+  r.drawnPictures.clear();
   const int w = form.ClientWidth(), h = std::max(0, form.ClientHeight());
   r.clip = Intersect(SDL_Rect{0, 0, target.w, target.h}, r.OnTarget(0, 0, w, h));
+  if (only) r.clip = Intersect(r.clip, *only);
   SDL_SetClipRect(&target, nullptr);
   r.Fill(0, 0, w, h, form.BackColor);
-  r.BlitPicture(form.Picture, 0, 0, r.clip);
+  if (r.PictureShows(form.Picture, form, form.Children().size(), 0, 0, 0, 0)) r.BlitPicture(form.Picture, 0, 0, r.clip);
   r.DrawChildren(form, 0, 0);
+  // Only a whole frame tells which pictures are no longer shown.
+  if (!only) r.ReleaseUndrawnPictures();
   r.target = nullptr;
   r.form = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "forms/picture.h"
 
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace forms {
 
@@ -28,10 +29,12 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the form's client area onto an RGB888 surface with its top left at (x, y), each design pixel
-  // as a scale by scale square: text from the fonts at that size, pictures from their larger sources,
-  // lines and edges by whole pixels. What lies outside the surface is cut off.
-  void Draw(const Form& form, SDL_Surface& target, int scale = 1, int x = 0, int y = 0);
+  // Draws the form's client area onto a surface of four bytes a pixel with its top left at (x, y), each
+  // design pixel as a scale by scale square: text from the fonts at that size, pictures from their larger
+  // sources, lines and edges by whole pixels. What lies outside the surface, or outside `only` (in the
+  // target's pixels) when given, is left as it was. After a whole frame the pictures it did not show
+  // hold no decoded pixels, and a new scale lets go of everything made for the old one.
+  void Draw(const Form& form, SDL_Surface& target, int scale = 1, int x = 0, int y = 0, const SDL_Rect* only = nullptr);
   // The form's client area (480 by its client height, times the scale) as a picture.
   ImageData Render(const Form& form, int scale = 1);
 

@@ -1,6 +1,6 @@
-// Hosts a form in an SDL window: frames are drawn into our own surface at the window's whole factor and
-// copied to the window's surface (no GL renderer); input becomes queued toolkit events, and the loop
-// sleeps between events.
+// Hosts a form in an SDL window: frames are drawn at the window's whole factor straight into the window's
+// own surface (no GL renderer, no second frame); input becomes queued toolkit events, and the loop sleeps
+// between events.
 #include "forms/window_host.h"
 
 #include <SDL.h>
@@ -37,6 +37,21 @@ using platform::SurfacePtr;
 using platform::WindowPtr;
 
 int ClientHeightOf(const Form& form) { return std::max(1, form.ClientHeight()); }
+
+// A fingerprint of one row of pixels: rows whose fingerprints are unchanged since they were last sent
+// are not sent again.
+std::uint64_t RowPrint(const std::uint8_t* row, std::size_t bytes) {
+  std::uint64_t print = 0x9E3779B97F4A7C15u ^ bytes;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, row + i, 8);
+    print = (print ^ word) * 0xFF51AFD7ED558CCDu;
+    print ^= print >> 29;
+  }
+  for (; i < bytes; ++i) print = (print ^ row[i]) * 0x100000001B3u;
+  return print;
+}
 
 // The window, still hidden, at the form's client size times the scale.
 WindowPtr OpenWindow(const Form& form, int scale) {
@@ -81,7 +96,15 @@ struct WindowHost::Impl {
   Renderer renderer{fonts};
   WindowPtr window;
   Uint32 windowId = 0;
+  // Where frames are drawn: the window's own surface, which then holds what the screen shows, where it
+  // has four bytes a pixel; otherwise a frame of ours copied to it.
+  SDL_Surface* target = nullptr;
   SurfacePtr frame;
+  // The window surface and its size when it was last drawn on; a new one holds nothing of ours.
+  SDL_Surface* drawnOn = nullptr;
+  int drawnOnWidth = 0, drawnOnHeight = 0;
+  // The fingerprint of each row of the form's area as last sent to the screen.
+  std::vector<std::uint64_t> sentRows;
   // Whether the window system lost what the window shows (exposed, resized). Otherwise the window's own
   // surface holds, pixel for pixel, what was last sent to the screen.
   bool screenStale = true;
@@ -132,88 +155,109 @@ struct WindowHost::Impl {
                          keepCentre);
   }
 
-  // Renders the form into the frame at the scale of its placement; answers whether it could.
-  bool RenderFrame() {
+  // Works out where the form lies now and what to draw on: answers whether there is anything.
+  bool PrepareTarget() {
+    SDL_Surface* screen = SDL_GetWindowSurface(window.get());
+    if (!screen) return false;
     if (fullScreen) {
-      SDL_Surface* screen = SDL_GetWindowSurface(window.get());
-      if (!screen) return false;
       placement = FullScreenPlacement({designClient.Width, std::max(designClient.Height, ClientHeightOf(form))},
                                       {screen->w, screen->h});
     } else {
       placement = Placement{windowScale, 0, 0};
     }
-    if (placement != shownPlacement) {
+    if (placement != shownPlacement || screen != drawnOn || screen->w != drawnOnWidth || screen->h != drawnOnHeight) {
       shownPlacement = placement;
+      drawnOn = screen;
+      drawnOnWidth = screen->w;
+      drawnOnHeight = screen->h;
       screenStale = true;
     }
-    const int s = placement.Scale;
-    const int w = form.ClientWidth() * s, h = ClientHeightOf(form) * s;
-    // The frame takes the pixel layout of the window's own surface where that has four bytes a pixel (the
-    // page's is blue first), so that showing it is a plain copy and the surface compares with it byte for
-    // byte.
-    const SDL_Surface* screen = SDL_GetWindowSurface(window.get());
-    const Uint32 format =
-        screen && screen->format->BytesPerPixel == 4 ? screen->format->format : Uint32{SDL_PIXELFORMAT_RGB888};
-    // A frame whose making failed (no memory) is tried again, and nothing is drawn meanwhile.
-    if (!frame || frame->w != w || frame->h != h || frame->format->format != format) {
-      frame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+    if (screen->format->BytesPerPixel == 4) {
+      frame.reset();
+      target = screen;
+      return true;
+    }
+    // A window surface of another depth gets a frame of ours in the form's size, copied to it when shown.
+    const int w = form.ClientWidth() * placement.Scale, h = ClientHeightOf(form) * placement.Scale;
+    if (!frame || frame->w != w || frame->h != h) {
+      // A frame whose making failed (no memory) is tried again, and nothing is drawn meanwhile.
+      frame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
       if (!frame) return false;
       SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
       screenStale = true;
     }
-    renderer.Draw(form, *frame, s);
+    target = frame.get();
+    return true;
+  }
+
+  // The form's area on the target, in the target's pixels.
+  SDL_Rect FormArea() const {
+    const int s = placement.Scale;
+    const SDL_Rect whole{0, 0, target->w, target->h};
+    SDL_Rect area{frame ? 0 : placement.X, frame ? 0 : placement.Y, form.ClientWidth() * s, ClientHeightOf(form) * s};
+    SDL_Rect clipped{};
+    if (!SDL_IntersectRect(&area, &whole, &clipped)) return SDL_Rect{0, 0, 0, 0};
+    return clipped;
+  }
+
+  // Draws the form, or the part `only` of the target, at the scale of its placement; answers whether it
+  // could. On the full screen a stale screen is first blacked out around the game.
+  bool RenderFrame(const SDL_Rect* only = nullptr) {
+    if (!PrepareTarget()) return false;
+    if (screenStale && fullScreen && !frame) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    renderer.Draw(form, *target, placement.Scale, frame ? 0 : placement.X, frame ? 0 : placement.Y, only);
     ++framesDrawn;
     return true;
   }
 
-  // Copies this part of the frame (in frame pixels) to the window. On the full screen a whole copy first
-  // blacks out the screen around the game.
-  void Present(const SDL_Rect& part, bool whole) {
-    SDL_Rect from = part;
-    // Until the window system has applied a new size the surface may still have the old one: the
-    // copy is clipped, and the size-change event that follows paints again.
+  // Sends these rows of the form's area on the target to the screen, and remembers what they now show.
+  void Present(const SDL_Rect& area, int firstRow, int lastRow) {
     SDL_Surface* screen = SDL_GetWindowSurface(window.get());
     if (!screen) return;
-    SDL_Rect onScreen{placement.X + part.x, placement.Y + part.y, part.w, part.h};
-    if (whole && fullScreen) {
-      SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-      onScreen = SDL_Rect{0, 0, screen->w, screen->h};
+    const int top = area.y + firstRow, rows = lastRow - firstRow + 1;
+    SDL_Rect onScreen{area.x, top, area.w, rows};
+    if (frame) {
+      if (fullScreen && screenStale) SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+      SDL_Rect from = onScreen;
+      onScreen.x += placement.X;
+      onScreen.y += placement.Y;
+      SDL_Rect to = onScreen;
+      SDL_BlitSurface(frame.get(), &from, screen, &to);
     }
-    SDL_Rect to{placement.X + part.x, placement.Y + part.y, part.w, part.h};
-    SDL_BlitSurface(frame.get(), &from, screen, &to);
+    // On the full screen a whole new picture brings the black around the game too.
+    if (fullScreen && screenStale) onScreen = SDL_Rect{0, 0, screen->w, screen->h};
     SDL_UpdateWindowSurfaceRects(window.get(), &onScreen, 1);
     ++framesPresented;
   }
 
-  // Whether the window's surface holds the whole frame at its place already, pixel for pixel.
-  bool WindowShowsFrame() const {
-    const SDL_Surface* screen = SDL_GetWindowSurface(window.get());
-    if (!screen || screen->format->format != frame->format->format || placement.X < 0 || placement.Y < 0 ||
-        placement.X + frame->w > screen->w || placement.Y + frame->h > screen->h) {
-      return false;
+  // Sends the rows of the form's area that differ from what the screen shows, as one band, or all of them
+  // when the screen lost its picture. So a screen where nothing moves costs no drawing on the display,
+  // and no second copy of the frame is kept to tell (at 3x it would be 7 MB): a fingerprint of each row is.
+  void SendChangedRows() {
+    const SDL_Rect area = FormArea();
+    if (area.w <= 0 || area.h <= 0) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
+    const bool all = screenStale || sentRows.size() != static_cast<std::size_t>(area.h);
+    sentRows.resize(static_cast<std::size_t>(area.h));
+    int first = all ? 0 : -1, last = all ? area.h - 1 : -1;
+    for (int y = 0; y < area.h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(target->pixels) +
+                        static_cast<std::size_t>(area.y + y) * target->pitch + static_cast<std::size_t>(area.x) * 4;
+      const std::uint64_t print = RowPrint(row, rowBytes);
+      if (print == sentRows[static_cast<std::size_t>(y)] && !all) continue;
+      sentRows[static_cast<std::size_t>(y)] = print;
+      if (first < 0) first = y;
+      last = y;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(frame->w) * frame->format->BytesPerPixel;
-    for (int y = 0; y < frame->h; ++y) {
-      const auto* drawn = static_cast<const std::uint8_t*>(frame->pixels) + static_cast<std::size_t>(y) * frame->pitch;
-      const auto* onScreen = static_cast<const std::uint8_t*>(screen->pixels) +
-                             static_cast<std::size_t>(placement.Y + y) * screen->pitch +
-                             static_cast<std::size_t>(placement.X) * screen->format->BytesPerPixel;
-      if (std::memcmp(drawn, onScreen, rowBytes) != 0) return false;
-    }
-    return true;
+    if (first >= 0) Present(area, first, last);
+    screenStale = false;
   }
 
-  // A frame whose pixels are all the same as those on the window is not sent again, so a screen where
-  // nothing moves costs no drawing on the display. The window's own surface is what it shows: no second
-  // copy of the frame is kept for the comparison (at 3x it would be 7 MB).
   void Paint() {
     if (!shown) return;
     SyncWindow();
     if (!RenderFrame()) return;
-    if (screenStale || !WindowShowsFrame()) {
-      screenStale = false;
-      Present(SDL_Rect{0, 0, frame->w, frame->h}, true);
-    }
+    SendChangedRows();
     ShowCursorOfWidgetUnderPointer();
     // After the frame is on the screen: a page's controls need not hold its first picture back.
     OfferControls();
@@ -225,13 +269,16 @@ struct WindowHost::Impl {
       Paint();
       return;
     }
-    if (!RenderFrame()) return;
+    if (!PrepareTarget() || screenStale) {
+      Paint();
+      return;
+    }
     const ScreenRect inForm = PlaceInForm(widget);
     const int s = placement.Scale;
-    SDL_Rect part{inForm.X * s, inForm.Y * s, inForm.Width * s, inForm.Height * s};
-    SDL_Rect whole{0, 0, frame->w, frame->h};
+    const SDL_Rect form = FormArea();
+    const SDL_Rect part{form.x + inForm.X * s, form.y + inForm.Y * s, inForm.Width * s, inForm.Height * s};
     SDL_Rect clipped{};
-    if (SDL_IntersectRect(&part, &whole, &clipped)) Present(clipped, false);
+    if (SDL_IntersectRect(&part, &form, &clipped) && RenderFrame(&clipped)) SendChangedRows();
     OfferControls();
   }
 
