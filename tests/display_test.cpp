@@ -2,6 +2,8 @@
 // display (a 1024 by 768 screen).
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <optional>
@@ -14,6 +16,9 @@
 #include "forms/form.h"
 #include "forms/window_host.h"
 #include "platform/clock.h"
+#include "platform/device_wake.h"
+#include "platform/event_wait.h"
+#include "platform/sdl_handles.h"
 #include "platform/sdl_session.h"
 #include "shell/window_settings.h"
 #include "support/child_process.h"
@@ -472,6 +477,50 @@ TEST(IdleHost, APluggedInControllerLetsTheWindowSleepAndIsStillHeard) {
   EXPECT_LT(idleWakes, 200) << "times the window's thread woke in an idle second";
   ASSERT_NE(heardAt, 0) << "the press was not heard before the five seconds were up";
   EXPECT_LT(heardAt - pressedAt, 500) << "ms from the press to its click";
+}
+
+// A controller's device wakes the window's sleep on a real X display the moment it speaks, and read
+// away it lets the next sleep last; one pulled out no longer wakes anything. A pipe stands for the device.
+TEST(IdleHost, AControllersDeviceEndsTheWaitWhenItSpeaksAndOnlyThen) {
+  if (const std::string missing = testing_support::MissingProgram({"Xvfb"}); !missing.empty()) {
+    GTEST_SKIP() << missing << " is not installed";
+  }
+  testing_support::VirtualDisplay xvfb = testing_support::StartXvfb();
+  ASSERT_FALSE(xvfb.name.empty());
+  const testkit::ScopedEnv display("DISPLAY", xvfb.name), driver("SDL_VIDEODRIVER", "x11");
+  platform::SdlSession sdl;
+  platform::WindowPtr window(SDL_CreateWindow("Wait", 0, 0, 100, 100, SDL_WINDOW_HIDDEN));
+  ASSERT_TRUE(window) << SDL_GetError();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  platform::DeviceWake device("/proc/self/fd/" + std::to_string(ends[0]));
+  close(ends[0]);
+  ASSERT_GE(device.Descriptor(), 0);
+  SDL_Event e;
+  while (platform::WaitForEvent(window.get(), e, 0)) {
+  }
+
+  std::thread speaker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(write(ends[1], "press", 5), 5);
+  });
+  const Uint64 start = SDL_GetTicks64();
+  EXPECT_FALSE(platform::WaitForEvent(window.get(), e, 5000, {device.Descriptor()}));
+  const Uint64 woken = SDL_GetTicks64() - start;
+  speaker.join();
+  EXPECT_GE(woken, 250u);
+  EXPECT_LT(woken, 2500u) << "ms until the device's news ended a five-second wait";
+
+  device.Drain();
+  pollfd readable{device.Descriptor(), POLLIN, 0};
+  EXPECT_EQ(poll(&readable, 1, 0), 0) << "what the device said is read away";
+  const Uint64 again = SDL_GetTicks64();
+  platform::WaitForEvent(window.get(), e, 300, {device.Descriptor()});
+  EXPECT_GE(SDL_GetTicks64() - again, 250u) << "a silent device lets the wait last";
+
+  close(ends[1]);
+  device.Drain();
+  EXPECT_EQ(device.Descriptor(), -1) << "a device gone is closed, so it cannot wake every wait at once";
 }
 
 }  // namespace

@@ -24,15 +24,28 @@ Gamepads::~Gamepads() {
 }
 
 void Gamepads::Update() {
-  if (started_) SDL_GameControllerUpdate();
+  if (!started_) return;
+  for (auto& [id, pad] : open_) pad.wake->Drain();
+  SDL_GameControllerUpdate();
+}
+
+std::vector<int> Gamepads::WakeDescriptors() const {
+  std::vector<int> descriptors;
+  for (const auto& [id, pad] : open_) {
+    if (pad.wake->Descriptor() >= 0) descriptors.push_back(pad.wake->Descriptor());
+  }
+  return descriptors;
 }
 
 std::optional<int> Gamepads::PollIntervalMs() const {
   // Fifty readings a second are far below what a press takes; three seconds is SDL's own wait for a
-  // new device when none is open.
-  constexpr int WhileOpen = 20, WhileNone = 3000;
+  // new device.
+  constexpr int Unwatched = 20, ForNewDevices = 3000;
   if (!started_) return std::nullopt;
-  return open_.empty() ? WhileNone : WhileOpen;
+  for (const auto& [id, pad] : open_) {
+    if (pad.wake->Descriptor() < 0) return Unwatched;
+  }
+  return ForNewDevices;
 }
 
 std::optional<GamepadKey> Gamepads::Handle(const SDL_Event& e) {
@@ -41,8 +54,11 @@ std::optional<GamepadKey> Gamepads::Handle(const SDL_Event& e) {
       // The event names a device index; the controllers present at start come as such events too.
       if (SDL_IsGameController(e.cdevice.which)) {
         if (SDL_GameController* opened = SDL_GameControllerOpen(e.cdevice.which)) {
-          const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
-          open_[id].reset(opened);
+          SDL_Joystick* joystick = SDL_GameControllerGetJoystick(opened);
+          const char* path = SDL_JoystickPath(joystick);
+          Opened& pad = open_[SDL_JoystickInstanceID(joystick)];
+          pad.controller.reset(opened);
+          pad.wake = std::make_unique<platform::DeviceWake>(path ? path : "");
         }
       }
       return std::nullopt;

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "forms/form.h"
+#include "platform/device_wake.h"
 #include "platform/sdl_handles.h"
 
 union SDL_Event;
@@ -36,16 +39,24 @@ class Gamepads {
 
   // Reads the controllers' state and their comings and goings into SDL's event queue. SDL would otherwise
   // read them by itself, and while one is plugged in it then waits for events by waking every
-  // millisecond; the host instead calls this after each wait of at most PollIntervalMs.
+  // millisecond; the host instead calls this after each wait, which ends when a controller's device
+  // speaks (WakeDescriptors) or after at most PollIntervalMs.
   void Update();
-  // How long the host may sleep before the controllers are read again: briefly while one is open, so a
-  // press is felt at once; seldom while none is, only to notice one being plugged in. Nothing when there
-  // is no controller support.
+  // The open controllers' own devices: the host's sleep ends as soon as one of them has news.
+  std::vector<int> WakeDescriptors() const;
+  // How long the host may sleep before the controllers are read again: seldom, only to notice one being
+  // plugged in, while every open one wakes the host through its device; briefly while one cannot (the
+  // system gives no descriptor for it), so a press is felt at once. Nothing when there is no controller
+  // support.
   std::optional<int> PollIntervalMs() const;
 
  private:
+  struct Opened {
+    platform::GameControllerPtr controller;
+    std::unique_ptr<platform::DeviceWake> wake;
+  };
   bool started_ = false;
-  std::map<int, platform::GameControllerPtr> open_;  // by joystick instance
+  std::map<int, Opened> open_;  // by joystick instance
 };
 
 }  // namespace forms

@@ -447,7 +447,7 @@ struct WindowHost::Impl {
         timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
       }
       SDL_Event e;
-      const bool got = platform::WaitForEvent(window.get(), e, timeout);
+      const bool got = platform::WaitForEvent(window.get(), e, timeout, gamepads.WakeDescriptors());
       bool dirty = got && Handle(e);
       dirty = PumpAll() || dirty;
       // A tick that changed nothing on the window (a bar heading below empty) costs no drawing.

@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <pthread.h>
 
+#include <vector>
+
 #include "platform/event_wait.h"
 #include "platform/exit_signals.h"
 
@@ -40,10 +42,16 @@ class HeldExitSignals {
 
 }  // namespace
 
-bool WaitForEvent(SDL_Window* window, SDL_Event& event, int timeoutMs) {
+bool WaitForEvent(SDL_Window* window, SDL_Event& event, int timeoutMs, const std::vector<int>& devices) {
   Display* display = XDisplayOf(window);
-  // Elsewhere (Wayland, or SDL's off-screen drivers) SDL's own wait is all there is.
-  if (!display) return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+  // Elsewhere (Wayland, or SDL's off-screen drivers) SDL's own wait is all there is, and devices are
+  // looked at on a timer.
+  if (!display) {
+    if (!devices.empty() && (timeoutMs < 0 || timeoutMs > DevicePollMs)) timeoutMs = DevicePollMs;
+    return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+  }
+  std::vector<pollfd> watched{pollfd{ConnectionNumber(display), POLLIN, 0}};
+  for (const int device : devices) watched.push_back(pollfd{device, POLLIN, 0});
   const Uint64 start = SDL_GetTicks64();
   for (;;) {
     const HeldExitSignals held;
@@ -59,9 +67,13 @@ bool WaitForEvent(SDL_Window* window, SDL_Event& event, int timeoutMs) {
       left = timeoutMs - static_cast<int>(passed);
     }
     const timespec limit{left / 1000, (left % 1000) * 1000000L};
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    // Woken by the server, the timeout or a signal; each sends the loop round to pump again.
-    ppoll(&connection, 1, left < 0 ? nullptr : &limit, &held.Before());
+    for (pollfd& one : watched) one.revents = 0;
+    // Woken by the server, the timeout or a signal, each of which sends the loop round to pump again; or
+    // by a device, which the caller reads.
+    ppoll(watched.data(), watched.size(), left < 0 ? nullptr : &limit, &held.Before());
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+      if (watched[i].revents != 0) return false;
+    }
   }
 }
 

@@ -37,7 +37,8 @@ int WakeOnEvent(void*, SDL_Event*) {
 
 }  // namespace
 
-bool WaitForEvent(SDL_Window*, SDL_Event& event, int timeoutMs) {
+// The page reads no controllers, so there are never devices to watch.
+bool WaitForEvent(SDL_Window*, SDL_Event& event, int timeoutMs, const std::vector<int>&) {
   const Uint64 start = SDL_GetTicks64();
   for (;;) {
     if (SDL_PollEvent(&event) == 1) return true;

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-bool WaitForEvent(SDL_Window*, SDL_Event& event, int timeoutMs) {
+bool WaitForEvent(SDL_Window*, SDL_Event& event, int timeoutMs, const std::vector<int>& devices) {
+  if (!devices.empty() && (timeoutMs < 0 || timeoutMs > DevicePollMs)) timeoutMs = DevicePollMs;
   return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
 }
 
