@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/linux/fluid_sequencer.h"
+#include "platform/linux/soundfont_reads.h"
 #include "support/media_helpers.h"
 
 namespace {
@@ -272,6 +273,41 @@ TEST_F(DiskAudioFixture, AMidiFileSoundsThroughFluidSynthAndStopsAtClose) {
   const auto afterClose = played + std::min<std::ptrdiff_t>(2048, left.end() - played);
   EXPECT_TRUE(std::all_of(afterClose, left.end(), [](std::int16_t s) { return s == 0; }));
   EXPECT_GT(left.end() - afterClose, kRate / 20) << "the device played on after the close";
+}
+
+// The soundfont's block reader hands FluidSynth exactly the file's bytes for small reads within a block,
+// reads across blocks and runs larger than one, at every kind of seek, and fails a read or seek past the end.
+TEST(SoundFontReads, EveryReadGivesTheFilesOwnBytesAndNothingPastItsEnd) {
+  const ScratchDir scratch;
+  std::vector<std::uint8_t> bytes(200000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  const std::string path = scratch / "font.sf2";
+  media_test::WriteFile(path, bytes);
+  const platform::SoundFontReads& reads = platform::BlockSoundFontReads();
+  void* file = reads.open(path.c_str());
+  ASSERT_NE(file, nullptr);
+  struct Step {
+    long long offset;
+    int origin;
+    long long count;
+  } steps[] = {{0, SEEK_SET, 12},         {100, SEEK_CUR, 5}, {65530, SEEK_SET, 20},
+               {70000, SEEK_SET, 100000}, {-3, SEEK_END, 3},  {-70000, SEEK_CUR, 65536}};
+  for (const Step& step : steps) {
+    ASSERT_EQ(reads.seek(file, step.offset, step.origin), FLUID_OK);
+    const long long at = reads.tell(file);
+    std::vector<std::uint8_t> got(static_cast<std::size_t>(step.count));
+    ASSERT_EQ(reads.read(got.data(), step.count, file), FLUID_OK) << step.count << " bytes at " << at;
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + at)) << step.count << " bytes at " << at;
+    EXPECT_EQ(reads.tell(file), at + step.count);
+  }
+  ASSERT_EQ(reads.seek(file, -2, SEEK_END), FLUID_OK);
+  std::uint8_t past[3];
+  EXPECT_EQ(reads.read(past, 3, file), FLUID_FAILED) << "a read past the end";
+  EXPECT_EQ(reads.seek(file, 1, SEEK_END), FLUID_FAILED);
+  EXPECT_EQ(reads.seek(file, -1, SEEK_SET), FLUID_FAILED);
+  EXPECT_EQ(reads.close(file), FLUID_OK);
+  EXPECT_EQ(reads.open((scratch / "missing.sf2").c_str()), nullptr);
+  EXPECT_EQ(reads.open(scratch.Path().c_str()), nullptr) << "a folder is no soundfont";
 }
 
 // The device's rest decision on a clock of the test's own, in milliseconds.

@@ -17,6 +17,7 @@
 
 #include "platform/diagnostic_log.h"
 #include "platform/linux/loaded_library.h"
+#include "platform/linux/soundfont_reads.h"
 #include "platform/sequencer_commands.h"
 #include "platform/synth_settings.h"
 
@@ -38,6 +39,9 @@ struct FluidSynth {
   decltype(&delete_fluid_synth) deleteSynth;
   decltype(&fluid_is_soundfont) isSoundFont;
   decltype(&fluid_synth_sfload) loadSoundFont;
+  decltype(&new_fluid_defsfloader) newSoundFontLoader;
+  decltype(&fluid_sfloader_set_callbacks) setLoaderCalls;
+  decltype(&fluid_synth_add_sfloader) addSoundFontLoader;
   decltype(&fluid_synth_write_s16) writeS16;
   decltype(&fluid_synth_system_reset) systemReset;
   decltype(&new_fluid_player) newPlayer;
@@ -50,7 +54,9 @@ struct FluidSynth {
 // not survive being unloaded. Nothing when the library or one of its calls is missing.
 const FluidSynth* LoadFluidSynth() {
   static const FluidSynth* loaded = []() -> const FluidSynth* {
-    void* library = dlopen(kFluidSynthLibrary, RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily: of the thousands of calls FluidSynth's chain of libraries offers each other, the
+    // synthesizer makes few, and binding them all at once was a good part of its start.
+    void* library = dlopen(kFluidSynthLibrary, RTLD_LAZY | RTLD_LOCAL);
     if (!library) {
       Diagnose("music: ", kFluidSynthLibrary, " cannot be loaded (", dlerror(), ")");
       return nullptr;
@@ -66,6 +72,9 @@ const FluidSynth* LoadFluidSynth() {
                        FindCall(library, "delete_fluid_synth", calls.deleteSynth) &&
                        FindCall(library, "fluid_is_soundfont", calls.isSoundFont) &&
                        FindCall(library, "fluid_synth_sfload", calls.loadSoundFont) &&
+                       FindCall(library, "new_fluid_defsfloader", calls.newSoundFontLoader) &&
+                       FindCall(library, "fluid_sfloader_set_callbacks", calls.setLoaderCalls) &&
+                       FindCall(library, "fluid_synth_add_sfloader", calls.addSoundFontLoader) &&
                        FindCall(library, "fluid_synth_write_s16", calls.writeS16) &&
                        FindCall(library, "fluid_synth_system_reset", calls.systemReset) &&
                        FindCall(library, "new_fluid_player", calls.newPlayer) &&
@@ -151,6 +160,12 @@ FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& 
   fluid->settingsSetInt(impl_->settings.get(), "synth.dynamic-sample-loading", 1);
   impl_->synth.reset(fluid->newSynth(impl_->settings.get()));
   if (!impl_->synth) return;
+  // The soundfont is read in large blocks; the synthesizer tries this loader first, and its own after it.
+  if (fluid_sfloader_t* loader = fluid->newSoundFontLoader(impl_->settings.get())) {
+    const SoundFontReads& reads = BlockSoundFontReads();
+    fluid->setLoaderCalls(loader, reads.open, reads.read, reads.seek, reads.tell, reads.close);
+    fluid->addSoundFontLoader(impl_->synth.get(), loader);
+  }
 
   bool loaded = false;
   for (const std::string& font : soundFonts) {
