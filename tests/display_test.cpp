@@ -20,6 +20,8 @@
 #include "platform/event_wait.h"
 #include "platform/sdl_handles.h"
 #include "platform/sdl_session.h"
+#include "shell/main_form.h"
+#include "shell/main_window.h"
 #include "shell/window_settings.h"
 #include "support/child_process.h"
 #include "support/host_events.h"
@@ -477,6 +479,48 @@ TEST(IdleHost, APluggedInControllerLetsTheWindowSleepAndIsStillHeard) {
   EXPECT_LT(idleWakes, 200) << "times the window's thread woke in an idle second";
   ASSERT_NE(heardAt, 0) << "the press was not heard before the five seconds were up";
   EXPECT_LT(heardAt - pressedAt, 500) << "ms from the press to its click";
+}
+
+// A screen left alone for a second holds its pictures only in the window's own surface, which goes on
+// showing them; the next frame decodes them again, to the same pixels.
+TEST(IdleHost, AScreenLeftAloneLetsItsDecodedPicturesGoAndShowsThemStill) {
+  const testkit::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+  platform::SdlSession sdl;
+  platform::SystemClock clock;
+  shell::MainForm designed;
+  shell::DesignMainForm(designed);
+  forms::Form form{"Pictures"};
+  form.Height = (360 + forms::Form::FramePixels) * forms::TwipsPerPixel;
+  form.Picture = designed.Picture;
+  const auto held = [&] {
+    std::string factors;
+    for (const forms::LargerSource& source : form.Picture->Larger) {
+      if (source.Held()) factors += std::to_string(source.Factor()) + "x";
+    }
+    return factors;
+  };
+  // The dummy display's screen has room for 1x only; the renderer's tests show every size lets go alike.
+  const std::string scale = "1";
+  forms::Timer end{"End"};
+  forms::EventLoop loop(clock);
+  loop.AddTimer(end);
+  forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), scale});
+  host.Show();
+  EXPECT_EQ(held(), scale + "x");
+  const Uint32 shown = ScreenPixel(host, 240, 180);
+  std::string heldWhileIdle = "?";
+  end.Tick = [&] {
+    heldWhileIdle = held();
+    loop.Quit();
+  };
+  end.SetInterval(1500);
+  end.SetEnabled(true);
+  host.Run();
+  EXPECT_EQ(heldWhileIdle, "") << "after an idle second and a half at " << scale << "x";
+  EXPECT_EQ(ScreenPixel(host, 240, 180), shown);
+  loop.Refresh();
+  EXPECT_EQ(held(), scale + "x") << "the next frame decodes it again";
+  EXPECT_EQ(ScreenPixel(host, 240, 180), shown);
 }
 
 // A controller's device wakes the window's sleep on a real X display the moment it speaks, and read

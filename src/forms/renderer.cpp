@@ -198,27 +198,46 @@ struct Renderer::Impl {
     if (released) platform::ReturnFreedMemory();
   }
 
-  // A new scale makes every picture, line of text and opened font of the old one useless: they go, so a
-  // window zoomed up and back holds what it held before. The design's size stays open for measuring.
-  void ChangeScale(int scale) {
-    if (scale == picturesScale) return;
+  void ReleasePictures() {
     for (auto& [image, entry] : pictures) {
       if (const Picture held = entry.source.lock()) KeepOnly(*held, nullptr);
     }
     pictures.clear();
+  }
+
+  // A new scale makes every picture, line of text and opened font of the old one useless: they go, so a
+  // window zoomed up and back holds what it held before. The design's size stays open for measuring.
+  void ChangeScale(int scale) {
+    if (scale == picturesScale) return;
+    ReleasePictures();
     texts.clear();
     fonts.CloseOtherScales(scale);
     picturesScale = scale;
     platform::ReturnFreedMemory();
   }
 
+  // Whether the widget paints every pixel of its area: a picture box, a button, a check box and an opaque
+  // label fill it before anything else.
+  static bool FillsItsArea(const Widget& w) {
+    switch (w.Kind()) {
+      case WidgetKind::PictureBox:
+      case WidgetKind::CommandButton:
+      case WidgetKind::CheckBox:
+        return true;
+      case WidgetKind::Label:
+        return static_cast<const Label&>(w).BackStyle == BackStyle::Opaque;
+      default:
+        return false;
+    }
+  }
+
   // Whether a widget in front of the first `before` children of the container (front first) hides all of
-  // this rectangle of the target: a picture box fills all of itself.
+  // this rectangle of the target.
   bool HiddenByFront(const Container& container, std::size_t before, int cx, int cy, const SDL_Rect& area) const {
     const std::vector<Widget*>& children = container.Children();
     for (std::size_t i = 0; i < before && i < children.size(); ++i) {
       const Widget& w = *children[i];
-      if (!w.Visible || w.Kind() != WidgetKind::PictureBox) continue;
+      if (!w.Visible || !FillsItsArea(w)) continue;
       const SDL_Rect cover = OnTarget(cx + w.Left, cy + w.Top, w.ActualWidth(), w.ActualHeight());
       if (area.x >= cover.x && area.y >= cover.y && area.x + area.w <= cover.x + cover.w &&
           area.y + area.h <= cover.y + cover.h) {
@@ -519,6 +538,12 @@ void Renderer::Draw(const Form& form, SDL_Surface& target, int scale, int x, int
   if (!only) r.ReleaseUndrawnPictures();
   r.target = nullptr;
   r.form = nullptr;
+}
+
+void Renderer::ReleaseDrawingCaches() {
+  impl_->ReleasePictures();
+  impl_->texts.clear();
+  platform::ReturnFreedMemory();
 }
 
 ImageData Renderer::Render(const Form& form, int scale) {

@@ -35,6 +35,9 @@ class Renderer {
   // target's pixels) when given, is left as it was. After a whole frame the pictures it did not show
   // hold no decoded pixels, and a new scale lets go of everything made for the old one.
   void Draw(const Form& form, SDL_Surface& target, int scale = 1, int x = 0, int y = 0, const SDL_Rect* only = nullptr);
+  // Lets go of the decoded pixels of every picture and the rendered lines of text it holds for drawing;
+  // the next frame makes them again, to the same pixels.
+  void ReleaseDrawingCaches();
   // The form's client area (480 by its client height, times the scale) as a picture.
   ImageData Render(const Form& form, int scale = 1);
 

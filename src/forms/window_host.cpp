@@ -38,6 +38,11 @@ using platform::WindowPtr;
 
 int ClientHeightOf(const Form& form) { return std::max(1, form.ClientHeight()); }
 
+// How long the decoded pictures and rendered text outlast the last frame drawn: the window's own surface
+// goes on showing them, and a screen left alone (the title menu, a fight waiting for the player) holds no
+// second copy of its pictures, at 3x 6 MB each. The next frame makes them again, in a few milliseconds.
+constexpr std::int64_t KeepPicturesMs = 1000;
+
 // A fingerprint of one row of pixels: rows whose fingerprints are unchanged since they were last sent
 // are not sent again.
 std::uint64_t RowPrint(const std::uint8_t* row, std::size_t bytes) {
@@ -105,6 +110,8 @@ struct WindowHost::Impl {
   int drawnOnWidth = 0, drawnOnHeight = 0;
   // The fingerprint of each row of the form's area as last sent to the screen.
   std::vector<std::uint64_t> sentRows;
+  // When the renderer lets go of its decoded pictures and text, unless another frame is drawn first.
+  std::optional<std::int64_t> releasePicturesAt;
   // Whether the window system lost what the window shows (exposed, resized). Otherwise the window's own
   // surface holds, pixel for pixel, what was last sent to the screen.
   bool screenStale = true;
@@ -207,6 +214,7 @@ struct WindowHost::Impl {
     if (screenStale && fullScreen && !frame) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     renderer.Draw(form, *target, placement.Scale, frame ? 0 : placement.X, frame ? 0 : placement.Y, only);
     ++framesDrawn;
+    releasePicturesAt = loop.NowMs() + KeepPicturesMs;
     return true;
   }
 
@@ -442,7 +450,8 @@ struct WindowHost::Impl {
     if (!shown) Show();
     while (!Finished()) {
       int timeout = gamepads.PollIntervalMs().value_or(-1);
-      if (const std::optional<std::int64_t> due = loop.NextDueMs()) {
+      for (const std::optional<std::int64_t> due : {loop.NextDueMs(), releasePicturesAt}) {
+        if (!due) continue;
         const int untilDue = static_cast<int>(std::clamp<std::int64_t>(*due - loop.NowMs(), 0, INT_MAX));
         timeout = timeout < 0 ? untilDue : std::min(timeout, untilDue);
       }
@@ -450,6 +459,10 @@ struct WindowHost::Impl {
       const bool got = platform::WaitForEvent(window.get(), e, timeout, gamepads.WakeDescriptors());
       bool dirty = got && Handle(e);
       dirty = PumpAll() || dirty;
+      if (releasePicturesAt && *releasePicturesAt <= loop.NowMs()) {
+        releasePicturesAt.reset();
+        renderer.ReleaseDrawingCaches();
+      }
       // A tick that changed nothing on the window (a bar heading below empty) costs no drawing.
       dirty = loop.RunPending() || dirty;
       if (dirty && !Finished()) Paint();
