@@ -74,7 +74,9 @@ class RealWindowSession {
   // The first program the session needs that is not installed, or empty.
   static std::string Missing() { return testing_support::MissingProgram({"Xvfb", "xdotool", "xwininfo"}); }
 
-  RealWindowSession() : display_(testing_support::StartXvfb()), x_{{"DISPLAY", display_.name}} {}
+  // The screen is "WIDTHxHEIGHTxDEPTH": a large one leaves room for the window at 2x and 3x.
+  explicit RealWindowSession(const std::string& screen = "1024x768x24")
+      : display_(testing_support::StartXvfb(std::chrono::seconds(15), screen)), x_{{"DISPLAY", display_.name}} {}
 
   // Empty when the display is up, else why not.
   std::string Problem() const {
@@ -83,13 +85,19 @@ class RealWindowSession {
   }
   const Environment& X() const { return x_; }
 
-  // The real game with a fresh private TEMP, TMP and TMPDIR of its own, given back in `temp`.
-  Child StartGame(std::filesystem::path& temp) {
+  // The real game with a fresh private TEMP, TMP and TMPDIR of its own, given back in `temp`, at the
+  // player's scale setting when one is given.
+  Child StartGame(std::filesystem::path& temp, int scale = 0) {
     temp = std::filesystem::path(scratch_.Path()) / ("game-" + std::to_string(++starts_));
     std::filesystem::create_directories(temp);
-    return Start({BRIMMOCK_PROGRAM}, {{"TEMP", temp.string()}, {"TMP", temp.string()}, {"TMPDIR", temp.string()}});
+    Environment env{{"TEMP", temp.string()}, {"TMP", temp.string()}, {"TMPDIR", temp.string()}};
+    if (scale > 0) env["BRIMMOCK_SCALE"] = std::to_string(scale);
+    return Start({BRIMMOCK_PROGRAM}, env);
   }
-  Child StartWindowFloor() { return Start({BRIMMOCK_WINDOW_FLOOR, kFloorTitle}, {}); }
+  // The bare window at the title menu's width times the scale and that many times the height.
+  Child StartWindowFloor(int scale = 1, int height = 392) {
+    return Start({BRIMMOCK_WINDOW_FLOOR, kFloorTitle, std::to_string(scale), std::to_string(height)}, {});
+  }
 
   // The bare MIDI player on the game's title music; it has started playing when `ready` is true.
   Child StartMidiFloor(bool& ready) {
@@ -100,11 +108,13 @@ class RealWindowSession {
     return child;
   }
 
-  // The bare window playing the game's title music; it has its window up and plays when `ready` is true.
-  Child StartWindowMusicFloor(bool& ready) {
+  // The bare window playing the game's title music, at the title menu's width times the scale and that
+  // many times the height; it has its window up and plays when `ready` is true.
+  Child StartWindowMusicFloor(bool& ready, int scale = 1, int height = 392) {
     testing_support::Pipe out;
-    Child child =
-        Start({BRIMMOCK_WINDOW_MUSIC_FLOOR, kMusicFloorTitle, BRIMMOCK_TITLE_MUSIC, kSoundFont}, {}, out.fds[1]);
+    Child child = Start({BRIMMOCK_WINDOW_MUSIC_FLOOR, kMusicFloorTitle, BRIMMOCK_TITLE_MUSIC, kSoundFont,
+                         std::to_string(scale), std::to_string(height)},
+                        {}, out.fds[1]);
     out.CloseWrite();
     ready = child.Pid() > 0 && testing_support::ReadFrom(out.fds[0], std::chrono::seconds(15), true) == "playing\n";
     return child;
@@ -142,6 +152,11 @@ class RealWindowSession {
   void Click(const std::string& window, int x, int y) const {
     testing_support::Output(
         {"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"}, x_);
+  }
+
+  // Presses a key (in xdotool's names, "ctrl+plus") on the window.
+  void Key(const std::string& window, const std::string& key) const {
+    testing_support::Output({"xdotool", "key", "--window", window, key}, x_);
   }
 
  private:
