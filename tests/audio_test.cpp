@@ -3,13 +3,19 @@
 #include "platform/sdl/audio.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
+#include "platform/linux/background_sequencer.h"
 #include "platform/linux/fluid_sequencer.h"
 #include "platform/linux/soundfont_reads.h"
 #include "support/media_helpers.h"
@@ -405,6 +411,15 @@ struct SequencerErrors : ::testing::Test {
 
 std::string OpenCommand(const std::string& path) { return "open \"" + path + "\" type sequencer alias song"; }
 
+// The process's address space in use now, in bytes, as its limit counts it.
+std::size_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) << 10;
+  }
+  return 0;
+}
+
 TEST_F(SequencerErrors, EachCommandIsAnsweredWithZeroOrItsErrorNumber) {
   using Seq = platform::FluidSequencer;
   const std::string good = scratch / "good.mid";
@@ -457,6 +472,55 @@ TEST_F(SequencerErrors, WithoutASoundFontEveryOpenFailsAndTheGameGoesOn) {
   platform::FluidSequencer sequencer(audio, {scratch / "absent.sf2", scratch / "fake.sf2", scratch.Path()});
   EXPECT_EQ(sequencer.SendCommand(OpenCommand(song)), platform::FluidSequencer::kNoSoundFont);
   EXPECT_EQ(sequencer.SendCommand("play song"), platform::FluidSequencer::kNotOpen);
+}
+
+// Memory running short as the synthesizer is made, under address-space limits from far too little to
+// plenty above what the process has: the synthesizer is made and the piece plays, or it is not made and
+// "open" says there is no soundfont, so the game plays on silently. FluidSynth does not check all of its
+// allocations, so nothing may crash on the way. Each limit is tried in a fresh process of its own.
+TEST_F(SequencerErrors, ShortOfMemoryTheSynthesizerIsNotMadeAndNothingCrashes) {
+#ifdef BRIMMOCK_SANITIZE
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limits allow";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string song = scratch / "good.mid";
+  media_test::WriteFile(song, ChordMidi());
+  // Too little memory for the sound device is silence too, as is a synthesizer refused for want of it.
+  constexpr int kNoDevice = 10, kRefused = 11, kPlayed = 12;
+  int silent = 0, played = 0;
+  std::string outcomes;
+  // Closely spaced where a crash was seen before the synthesizer checked its memory, then ample room.
+  for (const int megabytes : {6, 18, 30, 42, 54, 66, 78, 90, 102, 114, 126, 138, 150, 250, 400}) {
+    const auto ended = [&](int status) {
+      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      outcomes += " " + std::to_string(megabytes) + ":" + std::to_string(WIFEXITED(status) ? code : -WTERMSIG(status));
+      if (code == kRefused) ++silent;
+      if (code == kPlayed) ++played;
+      return code == kNoDevice || code == kRefused || code == kPlayed;
+    };
+    EXPECT_EXIT(
+        {
+          rlimit limit{};
+          limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(AddressSpaceInUse() + (megabytes << 20));
+          setrlimit(RLIMIT_AS, &limit);
+          platform::SdlAudio audio;
+          if (!audio.HasDevice()) std::_Exit(kNoDevice);
+          // Made on a thread of its own, as the game makes it, with the allocator's heap of that thread.
+          platform::BackgroundSequencer sequencer(
+              [&] { return std::make_unique<platform::FluidSequencer>(audio, std::vector<std::string>{kSoundFont}); });
+          sequencer.WaitUntilReady();
+          const int opened = sequencer.SendCommand(OpenCommand(song));
+          if (opened == platform::FluidSequencer::kNoSoundFont) std::_Exit(kRefused);
+          if (opened != 0 || sequencer.SendCommand("play song") != 0) std::_Exit(3);
+          // The piece's instrument is read from the soundfont as it starts.
+          Sleep(50);
+          std::_Exit(sequencer.SendCommand("close song") == 0 ? kPlayed : 4);
+        },
+        ended, "")
+        << megabytes << " MB above what the process has";
+  }
+  EXPECT_GT(silent, 0) << "no limit was tight enough to refuse the synthesizer:" << outcomes;
+  EXPECT_GT(played, 0) << "no limit left room for the synthesizer:" << outcomes;
 }
 
 TEST_F(SequencerErrors, ThePlayersSoundFontsComeFirst) {

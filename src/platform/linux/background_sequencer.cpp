@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <new>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -64,7 +65,13 @@ BackgroundSequencer::~BackgroundSequencer() {
 
 void BackgroundSequencer::Make() {
   const auto start = std::chrono::steady_clock::now();
-  std::unique_ptr<MidiSequencer> made = make_ ? make_() : nullptr;
+  std::unique_ptr<MidiSequencer> made;
+  try {
+    if (make_) made = make_();
+  } catch (const std::bad_alloc&) {
+    // Short of memory for the sequencer's own parts, the game plays on silently.
+    Diagnose("music: silent, short of memory for the sequencer");
+  }
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   const std::lock_guard lock(lock_);
   sequencer_ = std::move(made);

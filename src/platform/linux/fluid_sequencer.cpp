@@ -13,10 +13,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "platform/diagnostic_log.h"
 #include "platform/linux/loaded_library.h"
+#include "platform/linux/memory_headroom.h"
 #include "platform/linux/soundfont_reads.h"
 #include "platform/sequencer_commands.h"
 #include "platform/synth_settings.h"
@@ -26,6 +29,9 @@ namespace {
 
 // The library of Debian's libfluidsynth3, whose header the program is built against.
 constexpr const char* kFluidSynthLibrary = "libfluidsynth.so.3";
+
+// What loading the library takes, with room for its start-up.
+constexpr std::size_t kLibraryMemory = 40 << 20;
 
 // The calls of FluidSynth that the sequencer makes, typed by its own header.
 struct FluidSynth {
@@ -54,6 +60,11 @@ struct FluidSynth {
 // not survive being unloaded. Nothing when the library or one of its calls is missing.
 const FluidSynth* LoadFluidSynth() {
   static const FluidSynth* loaded = []() -> const FluidSynth* {
+    // The library and those it brings map about 26 MB, and GLib's start-up crashes when its memory fails.
+    if (!MemoryToSpare(kLibraryMemory)) {
+      Diagnose("music: ", kFluidSynthLibrary, " is not loaded, short of memory");
+      return nullptr;
+    }
     // Bound lazily: of the thousands of calls FluidSynth's chain of libraries offers each other, the
     // synthesizer makes few, and binding them all at once was a good part of its start.
     void* library = dlopen(kFluidSynthLibrary, RTLD_LAZY | RTLD_LOCAL);
@@ -103,6 +114,22 @@ struct PlayerDeleter {
   void operator()(fluid_player_t* player) const { fluid->deletePlayer(player); }
 };
 
+// FluidSynth does not check every allocation it makes (a list cell, as it reads a soundfont's presets),
+// so one that fails crashes it: the synthesizer is only made, and a soundfont only read, when the memory
+// they take can be had. Measured under address-space limits: the synthesizer takes up to 17 MB before any
+// font; reading a font may take a whole new heap of the allocator's (64 MB of address space on a 64-bit
+// system) besides its instruments, which each piece reads as it plays them, so that by the end of a game
+// they may all be in. The other threads take memory meanwhile, hence the room to spare in both.
+constexpr std::size_t kSynthMemory = 32 << 20;
+constexpr std::size_t kFontMemory = 96 << 20;
+
+bool RoomFor(std::string_view what, std::size_t bytes) {
+  if (MemoryToSpare(bytes)) return true;
+  Diagnose("music: ", what, " needs ", static_cast<long long>(bytes >> 20), " MB and ",
+           static_cast<long long>(MemoryLeft(bytes).value_or(0) >> 20), " MB can be had");
+  return false;
+}
+
 void LogFluidMessage(int level, const char* message, void*) {
   static constexpr const char* kLevels[] = {"panic", "error", "warning", "info", "debug"};
   const char* name = level >= 0 && level < 5 ? kLevels[level] : "message";
@@ -150,8 +177,15 @@ FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& 
     return;
   }
 
+  if (!RoomFor("the synthesizer", kSynthMemory)) {
+    Diagnose("music: silent, short of memory");
+    return;
+  }
   impl_->settings.reset(fluid->newSettings());
-  if (!impl_->settings) return;
+  if (!impl_->settings) {
+    Diagnose("music: silent, the synthesizer's settings cannot be made");
+    return;
+  }
   fluid->settingsSetNum(impl_->settings.get(), "synth.sample-rate", audio.Frequency());
   fluid->settingsSetStr(impl_->settings.get(), "player.timing-source", "sample");
   fluid->settingsSetNum(impl_->settings.get(), "synth.gain", kSynthGain);
@@ -159,7 +193,10 @@ FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& 
   // them: the start does not wait for the whole font, and memory holds only what plays.
   fluid->settingsSetInt(impl_->settings.get(), "synth.dynamic-sample-loading", 1);
   impl_->synth.reset(fluid->newSynth(impl_->settings.get()));
-  if (!impl_->synth) return;
+  if (!impl_->synth) {
+    Diagnose("music: silent, the synthesizer cannot be made");
+    return;
+  }
   // The soundfont is read in large blocks; the synthesizer tries this loader first, and its own after it.
   if (fluid_sfloader_t* loader = fluid->newSoundFontLoader(impl_->settings.get())) {
     const SoundFontReads& reads = BlockSoundFontReads();
@@ -177,6 +214,9 @@ FluidSequencer::FluidSequencer(SdlAudio& audio, const std::vector<std::string>& 
       Diagnose("soundfont: ", font, " is not a soundfont");
       continue;
     }
+    std::error_code unknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(font, unknown);
+    if (!RoomFor("the soundfont " + font, kFontMemory + (unknown ? 0 : static_cast<std::size_t>(bytes)))) continue;
     if (fluid->loadSoundFont(impl_->synth.get(), font.c_str(), 1) == FLUID_FAILED) {
       Diagnose("soundfont: ", font, " does not load");
       continue;
