@@ -479,7 +479,7 @@ TEST_F(SequencerErrors, WithoutASoundFontEveryOpenFailsAndTheGameGoesOn) {
 // "open" says there is no soundfont, so the game plays on silently. FluidSynth does not check all of its
 // allocations, so nothing may crash on the way. Each limit is tried in a fresh process of its own.
 TEST_F(SequencerErrors, ShortOfMemoryTheSynthesizerIsNotMadeAndNothingCrashes) {
-#ifdef BRIMMOCK_SANITIZE
+#if defined(BRIMMOCK_SANITIZE) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers reserve more address space than the limits allow";
 #endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
