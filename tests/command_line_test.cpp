@@ -64,6 +64,9 @@ TEST(CommandLine, NamesWhatItCannotTake) {
       {{""}, "brimmock: unexpected argument ''"},
       {{"--", "--help"}, "brimmock: unexpected argument '--help'"},
       {{"--\x1b]0;owned\x07"}, "brimmock: unknown option '--\\x1b]0;owned\\x07'"},
+      {{"\xc2\x9b"
+        "2J\xff"},
+       "brimmock: unexpected argument '\\xc2\\x9b2J\\xff'"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.arguments).Error, c.error) << c.arguments.front();

@@ -49,7 +49,9 @@ std::size_t CharacterLength(std::string_view text) {
 // the terminal as a command: the C0 ones with tabs and line ends, DEL, the C1 ones (U+0080 to U+009F),
 // and every byte that is not part of a well-formed UTF-8 character, which a terminal may read as one of
 // them. Each line stays one line of plain text.
-std::string Escaped(std::string_view line) {
+}  // namespace
+
+std::string EscapeControlCharacters(std::string_view line) {
   constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(line.size());
@@ -78,6 +80,8 @@ std::string Escaped(std::string_view line) {
   return text;
 }
 
+namespace {
+
 // One line, prefixed and escaped, to the test's sink or to standard error.
 void Write(std::string_view line) noexcept {
   // Library messages arrive with their own line ends.
@@ -85,7 +89,7 @@ void Write(std::string_view line) noexcept {
   // A line is said whole or not at all: one that cannot be built (no memory) is dropped, never thrown
   // at the library that called with it.
   try {
-    const std::string text = "brimmock: " + Escaped(line) + "\n";
+    const std::string text = "brimmock: " + EscapeControlCharacters(line) + "\n";
     const std::lock_guard lock(outputLock);
     if (Sink()) {
       Sink()(text);

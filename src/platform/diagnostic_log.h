@@ -29,6 +29,10 @@ class DiagnosticLog {
   static bool Requested();
 };
 
+// The text with its control characters shown as \xNN (the C0 ones, DEL, the C1 ones and every byte of no
+// well-formed UTF-8 character), as every line of the program shows them.
+std::string EscapeControlCharacters(std::string_view text);
+
 // Says the pieces (texts and whole numbers) as one line, only when the log is on, so building the line
 // costs nothing otherwise. A line that cannot be built (no memory) is dropped: C libraries call this.
 template <typename... Pieces>

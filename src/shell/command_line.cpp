@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/diagnostic_log.h"
+
 #ifndef BRIMMOCK_VERSION
 #error "BRIMMOCK_VERSION is set by the build from the project's version"
 #endif
@@ -38,21 +40,7 @@ constexpr std::string_view UsageLine = "Usage: brimmock [OPTION]...";
 
 // An argument as it can be shown on a terminal: control characters as \xNN, so a crafted argument cannot
 // send the terminal a command.
-std::string Shown(std::string_view argument) {
-  constexpr char Digits[] = "0123456789abcdef";
-  std::string text;
-  for (const char c : argument) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      text += "\\x";
-      text += Digits[byte >> 4];
-      text += Digits[byte & 0xf];
-    } else {
-      text += c;
-    }
-  }
-  return text;
-}
+std::string Shown(std::string_view argument) { return platform::EscapeControlCharacters(argument); }
 
 const Option* FindLong(std::string_view name) {
   const auto found = std::find_if(Options.begin(), Options.end(), [&](const Option& o) { return o.Long == name; });
