@@ -47,8 +47,9 @@ play-deps:
 	./scripts/install-deps play
 
 # The suites where threads meet: the sound device's thread and the keeper that lets it rest, the
-# sequencer, the music, the diagnostic log written from every thread, and the opener's waiting thread.
-TSAN_TESTS = DiskAudioFixture|AudioRest|SequencerErrors|MusicFixture|SoundEffectsFixture|LogFixture|DiagnosticLog|XdgShellOpener
+# sequencer, the music, the diagnostic log written from every thread, the opener's waiting thread, and
+# the speech thread.
+TSAN_TESTS = DiskAudioFixture|AudioRest|SequencerErrors|MusicFixture|SoundEffectsFixture|LogFixture|DiagnosticLog|XdgShellOpener|SpeechDispatcherTest
 
 # Those suites under ThreadSanitizer, in a tree of their own.
 test-tsan: tsan-build

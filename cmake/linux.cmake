@@ -15,8 +15,6 @@ pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 pkg_check_modules(GIO REQUIRED gio-2.0)
 # Only for the handler of a lost X connection; SDL itself loads the same library at run time.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-# Only speech-dispatcher's header: its client library is loaded at run time, when speech is wanted.
-pkg_check_modules(SPEECHD REQUIRED speech-dispatcher)
 set(BRIMMOCK_PLATFORM_LIBS PkgConfig::SDL2 PkgConfig::GLIB PkgConfig::X11 ${CMAKE_DL_LIBS})
 # POSIX calls, SDL's sound, the desktop's own (FluidSynth, X11, signals, xdg-open), and the do-nothing
 # versions of the hooks only the page fills.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/midi_sequencer.h"
 #include "platform/random.h"
 #include "platform/shell_opener.h"
@@ -67,7 +68,9 @@ class RecordingShellOpener : public platform::ShellOpener {
   std::vector<std::string> targets;
 };
 
-// Remembers every line it is asked to say, and whether it was to cut off what came before.
+// A voice that records what it is given. On a clock it speaks in the clock's time, at so many characters a
+// second and in order, so that a line is over once its time has passed; without one every line is over at
+// once. A cut-off ends what was being said and waiting.
 class RecordingSpeech : public platform::Speech {
  public:
   struct Line {
@@ -75,10 +78,29 @@ class RecordingSpeech : public platform::Speech {
     bool interrupt = false;
     bool operator==(const Line&) const = default;
   };
-  void Speak(const std::string& text, bool interruptPrevious) override { lines.push_back({text, interruptPrevious}); }
-  void Stop() override { ++stops; }
+  RecordingSpeech() = default;
+  RecordingSpeech(platform::Clock& clock, int charactersPerSecond) : clock_(&clock), rate_(charactersPerSecond) {}
+
+  void Speak(const std::string& text, bool interruptPrevious) override;
+  void Stop() override;
+  std::uint64_t Finished() const override;
+  void ChangeRate(int steps) override { rateSteps += steps; }
+
+  // Where the voice is at this moment: the line it is saying (its index in lines), or none.
+  std::optional<std::size_t> Saying() const;
+  // Lines cut off before their end, by their index in lines.
+  std::vector<std::size_t> CutOff() const;
+
   std::vector<Line> lines;
   int stops = 0;
+  int rateSteps = 0;
+
+ private:
+  // When each line starts and ends being said, in the clock's milliseconds; a cut-off line ends early.
+  std::vector<std::int64_t> starts_, ends_;
+  platform::Clock* clock_ = nullptr;
+  int rate_ = 0;
+  void EndEverythingAt(std::int64_t ms);
 };
 
 }  // namespace testkit

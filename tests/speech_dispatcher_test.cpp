@@ -1,15 +1,19 @@
 // The Linux voice against speech-dispatcher's protocol at a socket of the test's own, and against the real
-// daemon started by the test: the texts arrive whole and in order, a cut-off cancels first, and a missing
-// daemon leaves silence and one line in the diagnostic log.
+// daemon started by the test: the texts arrive whole and in order, a cut-off cancels first, the daemon's
+// notices tell when each is over, and a missing daemon or one that never answers leaves silence and one
+// line in the diagnostic log, never a wait, until a daemon answers again.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,15 +26,18 @@
 
 namespace {
 
-// Answers one client the way speech-dispatcher does, keeping the commands and the spoken texts.
+// Answers clients the way speech-dispatcher does, one after the other, keeping the commands and the
+// spoken texts, and telling the end of each text at once when asked to. A silent one takes every client
+// and reads what it sends, but never answers, as a daemon that was stopped would.
 class FakeDispatcher {
  public:
-  explicit FakeDispatcher(const std::string& path) {
-    listener_ = socket(AF_UNIX, SOCK_STREAM, 0);
+  explicit FakeDispatcher(const std::string& path, bool silent = false) : silent_(silent) {
+    unlink(path.c_str());
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener_, 1) != 0) {
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener_, 4) != 0) {
       ADD_FAILURE() << "cannot listen at " << path;
     }
     server_ = std::thread([this] { Serve(); });
@@ -38,25 +45,51 @@ class FakeDispatcher {
   ~FakeDispatcher() {
     shutdown(listener_, SHUT_RDWR);
     close(listener_);
+    {
+      const std::lock_guard hold(lock_);
+      if (client_ >= 0) shutdown(client_, SHUT_RDWR);
+    }
     if (server_.joinable()) server_.join();
   }
-  // Waits for the client to hang up.
-  void Join() { server_.join(); }
-
-  std::vector<std::string> commands;
-  std::vector<std::string> texts;
+  // Takes no more clients, and waits for the one it talks to to hang up.
+  void Join() {
+    shutdown(listener_, SHUT_RDWR);
+    server_.join();
+  }
+  std::vector<std::string> Commands() {
+    const std::lock_guard hold(lock_);
+    return commands_;
+  }
+  std::vector<std::string> Texts() {
+    const std::lock_guard hold(lock_);
+    return texts_;
+  }
 
  private:
   void Serve() {
-    const int client = accept(listener_, nullptr, nullptr);
-    if (client < 0) return;
-    std::string pending, line;
-    bool inData = false;
-    std::string data;
+    for (;;) {
+      const int client = accept(listener_, nullptr, nullptr);
+      if (client < 0) return;
+      {
+        const std::lock_guard hold(lock_);
+        client_ = client;
+      }
+      Talk(client);
+      {
+        const std::lock_guard hold(lock_);
+        client_ = -1;
+      }
+      close(client);
+    }
+  }
+  void Talk(int client) {
+    std::string pending, line, data;
+    bool inData = false, tellEnds = false;
     char buffer[512];
     for (;;) {
       const ssize_t got = read(client, buffer, sizeof(buffer));
-      if (got <= 0) break;
+      if (got <= 0) return;
+      if (silent_) continue;
       pending.append(buffer, static_cast<std::size_t>(got));
       for (std::size_t end; (end = pending.find("\r\n")) != std::string::npos;) {
         line = pending.substr(0, end);
@@ -64,17 +97,28 @@ class FakeDispatcher {
         if (inData) {
           if (line == ".") {
             inData = false;
-            texts.push_back(data);
+            std::size_t number = 0;
+            {
+              const std::lock_guard hold(lock_);
+              texts_.push_back(data);
+              number = texts_.size();
+            }
             data.clear();
-            Reply(client, "225-" + std::to_string(texts.size()) + "\r\n225 OK MESSAGE QUEUED\r\n");
+            const std::string id = std::to_string(number);
+            Reply(client, "225-" + id + "\r\n225 OK MESSAGE QUEUED\r\n");
+            if (tellEnds) Reply(client, "702-" + id + "\r\n702-1\r\n702 END\r\n");
           } else {
             data += (data.empty() ? "" : "\n") + (line.rfind("..", 0) == 0 ? line.substr(1) : line);
           }
           continue;
         }
-        // The client writes some commands in lower case; the protocol ignores case.
+        // The protocol ignores case.
         for (char& ch : line) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        commands.push_back(line);
+        {
+          const std::lock_guard hold(lock_);
+          commands_.push_back(line);
+        }
+        if (line == "SET SELF NOTIFICATION END ON") tellEnds = true;
         if (line == "SPEAK") {
           inData = true;
           Reply(client, "230 OK RECEIVING DATA\r\n");
@@ -85,13 +129,19 @@ class FakeDispatcher {
         }
       }
     }
-    close(client);
   }
   static void Reply(int client, const std::string& text) {
-    if (write(client, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ADD_FAILURE() << "reply lost";
+    if (send(client, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
+      ADD_FAILURE() << "reply lost";
+    }
   }
 
+  bool silent_;
   int listener_ = -1;
+  std::mutex lock_;
+  int client_ = -1;
+  std::vector<std::string> commands_;
+  std::vector<std::string> texts_;
   std::thread server_;
 };
 
@@ -103,7 +153,7 @@ struct SpeechDispatcherTest : ::testing::Test {
   static void UseAddress(const std::string& address) { setenv("SPEECHD_ADDRESS", address.c_str(), 1); }
 };
 
-TEST_F(SpeechDispatcherTest, TextsReachTheDaemonInOrderAndACutOffCancelsFirst) {
+TEST_F(SpeechDispatcherTest, TextsReachTheDaemonInOrderACutOffCancelsFirstAndTheEndsAreTold) {
   const std::string path = scratch.Path() + "/speechd.sock";
   FakeDispatcher daemon(path);
   UseSocket(path);
@@ -112,27 +162,63 @@ TEST_F(SpeechDispatcherTest, TextsReachTheDaemonInOrderAndACutOffCancelsFirst) {
     speech->Speak("You: KICK", false);
     speech->Speak("Foe: It's Morvane's Turn.", false);
     speech->Speak("Year 1997.", true);
+    EXPECT_TRUE(testing_support::Eventually([&] { return speech->Finished() == 3; })) << "the daemon told each end";
+    speech->ChangeRate(2);
     speech->Stop();
   }
   daemon.Join();
-  EXPECT_EQ(daemon.texts, (std::vector<std::string>{"You: KICK", "Foe: It's Morvane's Turn.", "Year 1997."}));
+  EXPECT_EQ(daemon.Texts(), (std::vector<std::string>{"You: KICK", "Foe: It's Morvane's Turn.", "Year 1997."}));
   std::vector<std::string> cancels;
   int speaks = 0;
-  for (const std::string& c : daemon.commands) {
+  bool rateSet = false;
+  for (const std::string& c : daemon.Commands()) {
     if (c == "SPEAK") ++speaks;
     if (c.rfind("CANCEL", 0) == 0) cancels.push_back(std::to_string(speaks));
+    rateSet = rateSet || c == "SET SELF RATE 20";
   }
   EXPECT_EQ(cancels, (std::vector<std::string>{"2", "3"})) << "before the third text, and at the stop";
+  EXPECT_TRUE(rateSet) << "faster by two steps";
 }
 
 TEST_F(SpeechDispatcherTest, NoDaemonMeansSilenceAndOneLogLine) {
   UseSocket(scratch.Path() + "/nobody-listens.sock");
-  const std::unique_ptr<platform::Speech> speech = platform::OpenSystemSpeech();
-  ASSERT_NE(speech, nullptr);
-  speech->Speak("Ring: LEVEL 1: PREPARE TO FIGHT!", true);
-  speech->Stop();
+  {
+    const std::unique_ptr<platform::Speech> speech = platform::OpenSystemSpeech();
+    ASSERT_NE(speech, nullptr);
+    speech->Speak("Ring: LEVEL 1: PREPARE TO FIGHT!", true);
+    speech->Speak("You: It's Your Turn. Select Your Attack.", false);
+    EXPECT_TRUE(testing_support::Eventually([&] { return speech->Finished() == 2; })) << "lost lines are over";
+    speech->Stop();
+  }
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("stays silent"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("silent until it answers"), std::string::npos) << log.lines[0];
+}
+
+TEST_F(SpeechDispatcherTest, ADaemonThatNeverAnswersCostsSilenceAndOneLineUntilOneAnswersAgain) {
+  const std::string path = scratch.Path() + "/speechd.sock";
+  UseSocket(path);
+  // The daemon that answers again outlives the voice, so that the voice's end is no failure.
+  std::optional<FakeDispatcher> back;
+  {
+    const std::unique_ptr<platform::Speech> speech = platform::OpenSystemSpeech();
+    {
+      const FakeDispatcher stopped(path, true);
+      // Each call returns at once; if one waited on the daemon, the test would never get past it.
+      for (int i = 0; i < 5; ++i) speech->Speak("Foe: Morvane hits you for 12 Damage!", false);
+      EXPECT_TRUE(testing_support::Eventually([&] { return speech->Finished() == 5; }, std::chrono::seconds(20)))
+          << "the lines given to a daemon that never answers are over within the time limit";
+    }
+    back.emplace(path);
+    speech->Speak("Ring: You Have DEFEATED Morvane!!!", false);
+    EXPECT_TRUE(testing_support::Eventually([&] { return back->Texts().size() == 1; }))
+        << "the next line after the failure connects again";
+    EXPECT_EQ(back->Texts(), (std::vector<std::string>{"Ring: You Have DEFEATED Morvane!!!"}));
+  }
+  std::string said;
+  for (const std::string& line : log.lines) said += line + "\n";
+  ASSERT_EQ(log.lines.size(), 2u) << "one line for the silence, one for the voice back:\n" << said;
+  EXPECT_NE(log.lines[0].find("silent until it answers"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[1].find("speaking through speech-dispatcher"), std::string::npos) << log.lines[1];
 }
 
 TEST_F(SpeechDispatcherTest, TheRealDaemonGivesItsModuleEveryTextWholeAndInOrder) {
@@ -162,6 +248,8 @@ TEST_F(SpeechDispatcherTest, TheRealDaemonGivesItsModuleEveryTextWholeAndInOrder
     // A cut-off on the real daemon leaves the voice speaking what follows.
     speech->Speak("Year 1997.", true);
     EXPECT_TRUE(testing_support::Eventually([&] { return daemon.Spoken().size() > texts.size(); }));
+    EXPECT_TRUE(testing_support::Eventually([&] { return speech->Finished() == texts.size() + 1; }))
+        << "the daemon tells when each text is over";
   }
   std::vector<std::string> expected = texts;
   expected.push_back("Year 1997.");

@@ -10,10 +10,15 @@
   // Out of sight, but in the accessibility tree.
   region.style.cssText = 'position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);white-space:nowrap';
   const attach = () => document.body.appendChild(region);
-  if (document.body) attach();
-  else document.addEventListener('DOMContentLoaded', attach);
+  if (document.body) attach(); else document.addEventListener('DOMContentLoaded', attach);
 
   const voice = globalThis.speechSynthesis;
+  // The lines given to the voice and the lines over (ended, failed or cancelled), counted from the start,
+  // so that the game waits for the voice while speech is on.
+  let given = 0;
+  let over = 0;
+  let rate = 1;
+  const finish = (number) => { if (number > over) over = number; };
   globalThis.brimmockSpeech = {
     show(text) {
       const line = document.createElement('p');
@@ -23,15 +28,21 @@
       region.appendChild(line);
     },
     speak(text, interrupt) {
-      if (!voice || typeof SpeechSynthesisUtterance !== 'function') return;
-      if (interrupt) voice.cancel();
-      voice.speak(new SpeechSynthesisUtterance(text));
+      const number = ++given;
+      if (!voice || typeof SpeechSynthesisUtterance !== 'function') { finish(number); return; }
+      if (interrupt) { voice.cancel(); finish(number - 1); }
+      const utterance = new SpeechSynthesisUtterance(text);
+      utterance.rate = rate;
+      utterance.onend = () => finish(number);
+      utterance.onerror = () => finish(number);
+      voice.speak(utterance);
     },
     stop() {
       if (voice) voice.cancel();
+      finish(given);
     },
-    asked() {
-      return new URLSearchParams(location.search).has('speak');
-    },
+    over() { return over; },
+    changeRate(steps) { rate = Math.min(3, Math.max(0.5, rate * Math.pow(1.15, steps))); },
+    asked() { return new URLSearchParams(location.search).has('speak'); },
   };
 })();

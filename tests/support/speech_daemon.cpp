@@ -3,11 +3,13 @@
 #include "support/speech_daemon.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,7 +53,15 @@ std::string SpeechDaemon::Missing() {
   return "";
 }
 
-SpeechDaemon::SpeechDaemon(const std::string& folder) : folder_(folder) {
+std::string SpeechDaemon::MissingVoice() {
+  if (const std::string missing = Missing(); !missing.empty()) return missing;
+  for (const char* tool : {"espeak-ng", "soxi"}) {
+    if (!OnPath(tool)) return tool;
+  }
+  return "";
+}
+
+SpeechDaemon::SpeechDaemon(const std::string& folder, int wordsPerMinute) : folder_(folder) {
   // The folder's path goes into a shell command between single quotes, and the socket's into a
   // sockaddr_un; a path that fits neither is refused rather than quoted.
   const std::string socketPath = folder + "/run/speechd.sock";
@@ -76,13 +86,25 @@ SpeechDaemon::SpeechDaemon(const std::string& folder) : folder_(folder) {
   // and runs the command once for each piece; the only delimiter is the unit separator (0x1F), which no
   // text holds, so each text stays one line. Outside the languages listed with utf-8 the module recodes
   // to ISO-8859-1: the game's texts are ASCII.
-  std::ofstream(folder + "/conf/modules/file.conf")
-      << "GenericExecuteSynth \"printf '%s\\\\n' '$DATA' >> '" << folder << "/spoken.txt'\"\n"
-      << "GenericDelimiters \"\x1f\"\n"
-         "GenericMaxChunkLength 100000\n"
-         "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
-         "GenericLanguage \"c\" \"en\" \"utf-8\"\n"
-         "AddVoice \"en\" \"MALE1\" \"plain\"\n";
+  // With a voice, the text goes to espeak-ng on its standard input (so that a text starting with a dash is
+  // no option), the sound to a file, and the module waits for as long as the sound lasts; a text cut off
+  // ends the command before it is written as said. The daemon's rate (-100 to 100) is added to the
+  // chosen words a minute, as $RATE.
+  // The module puts the text in place of the first $DATA only, so the command keeps it in a variable.
+  std::string command = "text='$DATA'; printf '%s\\\\n' \\\"$text\\\" >> '" + folder + "/spoken.txt'";
+  if (wordsPerMinute > 0) {
+    command += " && printf '%s' \\\"$text\\\" | espeak-ng --stdin -s $RATE -w '" + folder + "/line.wav' && sleep \\\"$(soxi -D '" +
+               folder + "/line.wav')\\\" && printf '%s\\\\n' \\\"$text\\\" >> '" + folder + "/said.txt'";
+  }
+  std::ofstream(folder + "/conf/modules/file.conf") << "GenericExecuteSynth \"" << command << "\"\n"
+                                                    << "GenericRateAdd " << std::max(wordsPerMinute, 1) << "\n"
+                                                    << "GenericRateMultiply 1\n"
+                                                       "GenericRateForceInteger 1\n"
+                                                       "GenericDelimiters \"\x1f\"\n"
+                                                       "GenericMaxChunkLength 100000\n"
+                                                       "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
+                                                       "GenericLanguage \"c\" \"en\" \"utf-8\"\n"
+                                                       "AddVoice \"en\" \"MALE1\" \"plain\"\n";
 
   const int reports = open((folder + "/log/daemon.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   // In a single run (-s) the daemon stays this process, so the Child ends it; -t 0 keeps it while no
@@ -112,6 +134,23 @@ std::vector<std::string> SpeechDaemon::Spoken() const {
     lines.push_back(text.substr(start, end - start));
   }
   return lines;
+}
+
+std::vector<std::string> SpeechDaemon::SaidWhole() const {
+  const std::string text = Contents(folder_ + "/said.txt");
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+void SpeechDaemon::Pause() const {
+  if (daemon_.Pid() > 0) kill(daemon_.Pid(), SIGSTOP);
+}
+
+void SpeechDaemon::Resume() const {
+  if (daemon_.Pid() > 0) kill(daemon_.Pid(), SIGCONT);
 }
 
 std::string SpeechDaemon::Reports() const {

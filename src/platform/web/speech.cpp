@@ -21,6 +21,14 @@ EM_JS(void, brimmock_stop_speaking, (), {
   if (globalThis.brimmockSpeech) globalThis.brimmockSpeech.stop();
 });
 
+EM_JS(double, brimmock_lines_over, (), {
+  return globalThis.brimmockSpeech ? globalThis.brimmockSpeech.over() : 0;
+});
+
+EM_JS(void, brimmock_change_rate, (int steps), {
+  if (globalThis.brimmockSpeech) globalThis.brimmockSpeech.changeRate(steps);
+});
+
 EM_JS(int, brimmock_screen_reader_asked, (), {
   return globalThis.brimmockSpeech && globalThis.brimmockSpeech.asked() ? 1 : 0;
 });
@@ -32,13 +40,23 @@ class PageSpeech : public platform::Speech {
     brimmock_speak(text.c_str(), interruptPrevious ? 1 : 0);
   }
   void Stop() override { brimmock_stop_speaking(); }
+  // The page counts the lines whose utterance ended, failed or was cancelled.
+  std::uint64_t Finished() const override { return static_cast<std::uint64_t>(brimmock_lines_over()); }
+  void ChangeRate(int steps) override { brimmock_change_rate(steps); }
 };
 
 // The live region keeps every line; the screen reader reads them in turn, so nothing is cut off there.
 class LiveRegion : public platform::Speech {
  public:
-  void Speak(const std::string& text, bool) override { brimmock_show_spoken(text.c_str()); }
+  void Speak(const std::string& text, bool) override {
+    ++shown_;
+    brimmock_show_spoken(text.c_str());
+  }
   void Stop() override {}
+  std::uint64_t Finished() const override { return shown_; }
+
+ private:
+  std::uint64_t shown_ = 0;
 };
 
 }  // namespace

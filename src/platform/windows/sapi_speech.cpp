@@ -7,6 +7,10 @@
 // sapi.h needs windows.h first.
 #include <sapi.h>
 
+#include <algorithm>
+#include <deque>
+#include <utility>
+
 #include "platform/diagnostic_log.h"
 #include "platform/windows/unicode.h"
 
@@ -42,22 +46,62 @@ class SapiSpeech : public Speech {
   SapiSpeech& operator=(const SapiSpeech&) = delete;
 
   void Speak(const std::string& text, bool interruptPrevious) override {
+    // The streams already over are forgotten, so the list stays as short as what is left to say.
+    const std::uint64_t over = Finished();
+    while (!streams_.empty() && streams_.front().second <= over) {
+      overBefore_ = streams_.front().second;
+      streams_.pop_front();
+    }
+    ++given_;
     const std::wstring wide = Widen(text);
     DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML;
-    if (interruptPrevious) flags |= SPF_PURGEBEFORESPEAK;
-    const HRESULT spoken = voice_->Speak(wide.c_str(), flags, nullptr);
-    // A voice without a working engine refuses every line: the log says so once, not once a line.
-    if (FAILED(spoken) && !refusalLogged_) {
+    if (interruptPrevious) {
+      flags |= SPF_PURGEBEFORESPEAK;
+      streams_.clear();
+      overBefore_ = given_ - 1;
+    }
+    ULONG stream = 0;
+    const HRESULT spoken = voice_->Speak(wide.c_str(), flags, &stream);
+    if (SUCCEEDED(spoken)) {
+      streams_.push_back({stream, given_});
+    } else if (!refusalLogged_) {
+      // A voice without a working engine refuses every line: the log says so once, not once a line.
       Diagnose("speech: the SAPI voice refused a text (error ", static_cast<long>(spoken), "); it may stay silent");
       refusalLogged_ = true;
     }
+    if (FAILED(spoken)) overBefore_ = given_;
   }
-  void Stop() override { voice_->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr); }
+  void Stop() override {
+    voice_->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr);
+    streams_.clear();
+    overBefore_ = given_;
+  }
+  // SAPI numbers its streams as it takes them; those before the one it is saying are over, and all of
+  // them once it is done.
+  std::uint64_t Finished() const override {
+    SPVOICESTATUS status{};
+    if (FAILED(voice_->GetStatus(&status, nullptr)) || (status.dwRunningState & SPRS_DONE) != 0) return given_;
+    std::uint64_t over = overBefore_;
+    for (const auto& [stream, number] : streams_) {
+      if (stream < status.ulCurrentStream) over = number;
+    }
+    return over;
+  }
+  void ChangeRate(int steps) override {
+    rate_ = std::clamp(rate_ + steps, -10L, 10L);
+    voice_->SetRate(rate_);
+  }
 
  private:
   std::unique_ptr<ComApartment> com_;
   ISpVoice* voice_;
   bool refusalLogged_ = false;
+  std::uint64_t given_ = 0;
+  // Every line up to this one is over, whatever the voice says of its streams.
+  std::uint64_t overBefore_ = 0;
+  // The streams SAPI took, with each one's line.
+  std::deque<std::pair<ULONG, std::uint64_t>> streams_;
+  long rate_ = 0;
 };
 
 }  // namespace
