@@ -60,8 +60,9 @@ int Play(platform::ExitSignals& signals, bool speak) {
   struct Forget {
     ~Forget() { liveGame = nullptr; }
   } forget;
-  game.UseSpeech([] { return platform::OpenSystemSpeech(); }, speak);
+  // The transcript first, so that the page's live region has the switch's words of a start with speech on.
   game.Voice.SetTranscript(platform::OpenTranscript());
+  game.UseSpeech([] { return platform::OpenSystemSpeech(); }, speak);
   game.TitleMenuShown = [&system] { system.TitleMenuShown(); };
   forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
   // A signal before the window opened ends the program before anything was made.

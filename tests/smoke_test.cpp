@@ -4,6 +4,7 @@
 // spoken log is held against the message lines shown.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -172,10 +173,12 @@ bool PlaysTrack(const std::filesystem::path& gameDir, int track) {
   return !bytes.empty() && std::equal(bytes.begin(), bytes.end(), wanted.begin(), wanted.end());
 }
 
-// How a test steers a year played by keys: whether a kick may be pressed now, and what to wait for
-// before each other key. By default the kicks go on regardless and nothing is waited for.
+// How a test steers a year played by keys: the keys pressed on the title before Enter starts the game,
+// the key to press at each look at the fight (none when empty), and what to wait for before each other
+// key. By default a kick is pressed at every look, whoever's turn it is, and nothing is waited for.
 struct YearSteering {
-  std::function<bool()> mayKick = [] { return true; };
+  std::vector<std::string> beforeStart;
+  std::function<std::string()> keyNow = [] { return std::string("5"); };
   std::function<void(const std::string& key)> beforeKey = [](const std::string&) {};
 };
 
@@ -225,6 +228,7 @@ void PlayAYearByKeys(const std::filesystem::path& dir, const std::vector<std::st
   // Enter presses the focused "Start New Game". The window takes the title's size before the loading
   // shows the menu, so on a slow build the first press may find no button yet: press until it does.
   steering.beforeKey("Return");
+  for (const std::string& name : steering.beforeStart) key(name.c_str());
   ASSERT_TRUE(Eventually(
       [&] {
         key("Return");
@@ -240,7 +244,7 @@ void PlayAYearByKeys(const std::filesystem::path& dir, const std::vector<std::st
   won = false;
   const auto start = std::chrono::steady_clock::now();
   while (!won && !lost && std::chrono::steady_clock::now() - start < 300s) {
-    if (steering.mayKick()) key("5");
+    if (const std::string now = steering.keyNow(); !now.empty()) key(now.c_str());
     std::this_thread::sleep_for(300ms);
     won = PlaysTrack(gameDir, 3);
     lost = PlaysTrack(gameDir, 8);
@@ -317,23 +321,43 @@ bool IsSpokenMessage(const std::string& line) {
   return line.starts_with("Ring: ") || line.starts_with("You: ") || line.starts_with("Foe: ");
 }
 
-// A screen's or the switch's announcement by its first sentence ("Year 1996."), whatever help follows it;
-// message lines and focus descriptions whole.
-std::string Gist(const std::string& line) {
-  const std::size_t stop = line.find(". ");
-  return IsSpokenMessage(line) || stop == std::string::npos ? line : line.substr(0, stop + 1);
+// The message lines shown so far that the voice has begun to say, by their place among the shown lines:
+// the voice's lines are matched in order against the shown ones, skipping any chatter it never began.
+std::size_t ShownLinesBegun(const std::vector<ShownLine>& shown, const std::vector<std::string>& spoken) {
+  std::size_t next = 0;
+  for (const std::string& line : spoken) {
+    if (!IsSpokenMessage(line)) continue;
+    std::size_t at = next;
+    while (at < shown.size() && shell::SpokenMessage(shown[at].text, shown[at].kind) != line) ++at;
+    if (at < shown.size()) next = at + 1;
+  }
+  return next;
 }
 
-TEST(Smoke, AYearPlayedByKeysWithSpeechOnIsSaidLineForLineByARealSpeechDispatcher) {
+// A year played by keys at the game's own pace, with speech on a real speech-dispatcher whose module
+// speaks each line with espeak-ng at a brisk but real rate: a key is pressed at every look, a third of a
+// second apart, whoever's turn it is (a kick at the turn the moment it shows, a refused move and the
+// question of the lives during Morvane's). The voice sets the pace: every line shown is said whole and
+// in order, no news is cut off, and the voice is never more than a line behind the screen.
+struct RealVoiceYear : ::testing::TestWithParam<bool> {};
+
+TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
+#ifdef BRIMMOCK_SANITIZE
+  GTEST_SKIP() << "a year at the voice's pace takes minutes; the release tree plays it, and the speech thread "
+                  "meets the sanitizers in the stopped daemon's test";
+#endif
+  const bool fast = GetParam();
   for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  const std::string missing = SpeechDaemon::Missing();
+  const std::string missing = SpeechDaemon::MissingVoice();
   if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
   const TestFolder dir("brimmock-spoken-");
   ASSERT_FALSE(dir.path.empty());
   std::filesystem::create_directories(dir.path / "speechd");
-  const SpeechDaemon daemon((dir.path / "speechd").string());
+  // 300 words a minute, about 23 characters a second: brisk, as practised listeners set their voices, and
+  // still slower than the one-second steps of "Fast Messages?", so the voice sets the pace.
+  const SpeechDaemon daemon((dir.path / "speechd").string(), 300);
   ASSERT_FALSE(daemon.Address().empty()) << "the daemon did not come up:\n" << daemon.Reports();
   const std::filesystem::path log = dir.path / "log.txt";
   const int errors = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -343,40 +367,25 @@ TEST(Smoke, AYearPlayedByKeysWithSpeechOnIsSaidLineForLineByARealSpeechDispatche
     ~CloseErrors() { close(fd); }
   } closeErrors{errors};
 
-  // The module writes a line within milliseconds of being given it, while the game shows a line at most
-  // every tenth of a second (the message line's grey flash comes first) and cuts off only what was sent a
-  // step (a second or more) before. So every line sent has reached the file before any cut-off, and the
-  // spoken log can be held against the shown lines exactly, provided the keys cut off nothing: a kick
-  // only once the player's turn has been said, one for each turn, and every other key only once the
-  // game is quiet and the answer to the key before it has been said.
-  const std::string yourTurn = shell::SpokenMessage(engine::YourTurnMessage, engine::MessageKind::PlayerSide);
-  const auto messagesSaid = [&](const std::vector<std::string>& spoken) {
-    return static_cast<std::size_t>(std::count_if(spoken.begin(), spoken.end(), IsSpokenMessage));
-  };
-  const auto playersTurnSaid = [&] {
+  YearSteering steering;
+  // "Fast Messages?" is the sixth stop from "Start New Game"; Space unticks it, and back.
+  if (!fast)
+    steering.beforeStart = {"Tab",       "Tab",       "Tab",       "Tab",       "Tab",      "space",
+                            "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"};
+  std::size_t looks = 0, mostBehind = 0;
+  std::string whereBehind;
+  steering.keyNow = [&] {
     const std::vector<ShownLine> shown = ShownMessages(log);
     const std::vector<std::string> spoken = daemon.Spoken();
-    return !shown.empty() && shown.back().text == engine::YourTurnMessage && !spoken.empty() &&
-           spoken.back() == yourTurn && messagesSaid(spoken) == shown.size();
-  };
-  std::size_t shownAtLastKick = 0, spokenAtLastKey = 0;
-  YearSteering steering;
-  steering.mayKick = [&] {
-    if (!playersTurnSaid() || ShownMessages(log).size() <= shownAtLastKick) return false;
-    shownAtLastKick = ShownMessages(log).size();
-    return true;
-  };
-  steering.beforeKey = [&](const std::string& key) {
-    const auto answered = [&] {
-      const std::vector<std::string> spoken = daemon.Spoken();
-      if (spoken.size() <= spokenAtLastKey) return false;
-      if (key == "Return") return Gist(spoken.back()) == "Title.";
-      if (key == "t") return Gist(spoken.back()) == "Game over.";
-      if (key == "Escape") return playersTurnSaid();
-      return true;
-    };
-    EXPECT_TRUE(Eventually(answered, 30s)) << "nothing said before " << key << ":\n" << daemon.Reports();
-    spokenAtLastKey = daemon.Spoken().size();
+    if (!shown.empty() && shown.size() - ShownLinesBegun(shown, spoken) > mostBehind) {
+      mostBehind = shown.size() - ShownLinesBegun(shown, spoken);
+      whereBehind = "shown last: " + shown.back().text + "\nspoken last:";
+      for (std::size_t i = spoken.size() > 4 ? spoken.size() - 4 : 0; i < spoken.size(); ++i) {
+        whereBehind += "\n  " + spoken[i];
+      }
+    }
+    // A power kick at every look, whoever's turn it is, and every twentieth look the question of the lives.
+    return std::string(++looks % 20 == 0 ? "l" : "6");
   };
   bool won = false;
   PlayAYearByKeys(dir.path, {"--speak"}, {{"SPEECHD_ADDRESS", daemon.Address()}, {"BRIMMOCK_LOG", "1"}}, steering,
@@ -387,25 +396,159 @@ TEST(Smoke, AYearPlayedByKeysWithSpeechOnIsSaidLineForLineByARealSpeechDispatche
     ADD_FAILURE() << "the game's error output:\n" << errorOutput;
   }
   if (HasFatalFailure()) return;
+  EXPECT_TRUE(won) << "the year was lost";
 
-  // Each message line as the screen showed it, the year's screen before the line that sets up its fight,
-  // the game-over screen after the defeat; the title around the year, and the focus as Tab walks.
-  std::vector<std::string> expected{"Speech on.", "Title."};
-  for (const ShownLine& line : ShownMessages(log)) {
-    if (line.text.starts_with("LEVEL ")) {
-      expected.push_back(
-          "Year " + std::string(engine::Years[static_cast<std::size_t>(std::stoi(line.text.substr(6)) - 1)]) + ".");
+  // Every message line shown was said to its end, in order, but for hand-overs and the player's banners,
+  // which may give way.
+  const std::vector<ShownLine> shown = ShownMessages(log);
+  const std::vector<std::string> saidWhole = daemon.SaidWhole();
+  std::vector<std::string> news, saidNews;
+  for (const ShownLine& line : shown) {
+    if (!shell::IsChatter(line.text, line.kind)) news.push_back(shell::SpokenMessage(line.text, line.kind));
+  }
+  for (const std::string& line : saidWhole) {
+    if (IsSpokenMessage(line) && std::find(news.begin(), news.end(), line) != news.end()) saidNews.push_back(line);
+  }
+  EXPECT_EQ(saidNews, news) << "every line of news said whole, in order";
+  for (std::size_t i = 0; i < std::min(saidNews.size(), news.size()); ++i) {
+    if (saidNews[i] != news[i]) {
+      ADD_FAILURE() << "line " << i << " of news said as " << saidNews[i] << ", shown as " << news[i];
+      break;
     }
-    expected.push_back(shell::SpokenMessage(line.text, line.kind));
-    if (line.text == "Morvane Has DEFEATED You!!!") expected.push_back("Game over.");
   }
-  for (const char* after : {"Title.", "Continue Game, button", "Instructions/Story, button", "Exit Game, button"}) {
-    expected.push_back(after);
+  EXPECT_GT(news.size(), 10u) << "too few lines shown to be a year";
+  EXPECT_LE(mostBehind, 1u) << "the voice fell more than a line behind the screen:\n" << whereBehind;
+  const auto saidAt = [&](const std::string& text) {
+    return std::find_if(saidWhole.begin(), saidWhole.end(), [&](const std::string& l) { return l.starts_with(text); }) -
+           saidWhole.begin();
+  };
+  EXPECT_LT(saidAt("Not your turn"), static_cast<long>(saidWhole.size())) << "a refused move says why";
+  EXPECT_LT(saidAt("You "), static_cast<long>(saidWhole.size())) << "the lives were said";
+  EXPECT_LT(saidAt("Ring: You received"), saidAt("Year 1997.")) << "the bonus is said whole before the next year";
+}
+
+INSTANTIATE_TEST_SUITE_P(FastMessages, RealVoiceYear, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Fast" : "Slow"; });
+
+// A speech-dispatcher that stops answering for ten seconds in the middle of a fight, and later one that
+// is ended and started anew: the game goes on throughout, in silence while the daemon is away, closes its
+// fight when asked, speaks again once a daemon answers, and ends cleanly on SIGTERM.
+TEST(Smoke, ASpeechDaemonThatStopsOrRestartsNeverHoldsTheGame) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  std::vector<std::string> said;
-  for (const std::string& line : daemon.Spoken()) said.push_back(Gist(line));
-  EXPECT_EQ(said, expected) << (won ? "the year was won" : "the year was lost");
-  EXPECT_GT(ShownMessages(log).size(), 5u) << "too few lines shown to be a year";
+  const std::string missing = SpeechDaemon::Missing();
+  if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+  const TestFolder dir("brimmock-hung-");
+  ASSERT_FALSE(dir.path.empty());
+  const std::string daemonFolder = (dir.path / "speechd").string();
+  std::filesystem::create_directories(daemonFolder);
+  std::optional<SpeechDaemon> daemon(std::in_place, daemonFolder);
+  ASSERT_FALSE(daemon->Address().empty()) << "the daemon did not come up:\n" << daemon->Reports();
+  const std::filesystem::path log = dir.path / "log.txt";
+  const int errors = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(errors, 0);
+  struct CloseErrors {
+    int fd;
+    ~CloseErrors() { close(fd); }
+  } closeErrors{errors};
+  const std::filesystem::path temp = dir.path / "temp";
+  std::filesystem::create_directories(temp);
+  VirtualDisplay xvfb = StartXvfb();
+  ASSERT_FALSE(xvfb.name.empty()) << "Xvfb did not start";
+  const Environment x{{"DISPLAY", xvfb.name}};
+  const std::filesystem::path suppressions = dir.path / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  Child game =
+      Spawn({BRIMMOCK_PROGRAM, "--speak"},
+            {{"DISPLAY", xvfb.name},
+             {"LSAN_OPTIONS", (lsan && *lsan ? std::string(lsan) + ":" : "") + "suppressions=" + suppressions.string()},
+             {"SDL_VIDEODRIVER", "x11"},
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"BRIMMOCK_SCALE", "1"},
+             {"BRIMMOCK_LOG", "1"},
+             {"SPEECHD_ADDRESS", daemon->Address()},
+             {"TMPDIR", temp.string()},
+             {"TEMP", temp.string()},
+             {"TMP", temp.string()}},
+            errors, STDERR_FILENO);
+  ASSERT_GT(game.Pid(), 0);
+  std::istringstream found(Output({"timeout", "10", "xdotool", "search", "--sync", "--name", "Brimmock"}, x, 15s));
+  std::string window;
+  std::getline(found, window);
+  ASSERT_FALSE(window.empty()) << "no window named Brimmock appeared";
+  ASSERT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; })) << "the title menu never came";
+  Output({"xdotool", "windowfocus", "--sync", window}, x);
+  const auto key = [&](const char* name) { Output({"xdotool", "key", name}, x); };
+  const auto startFight = [&] {
+    return Eventually(
+        [&] {
+          key("Return");
+          return Eventually([&] { return ClientSize(x, window) == "480x450"; }, 500ms);
+        },
+        15s, 0ms);
+  };
+  ASSERT_TRUE(startFight()) << "no fight began";
+  const auto saysMessages = [&] {
+    const std::vector<std::string> spoken = daemon->Spoken();
+    return std::count_if(spoken.begin(), spoken.end(), IsSpokenMessage);
+  };
+  ASSERT_TRUE(Eventually([&] { return saysMessages() > 0; })) << "nothing said:\n" << daemon->Reports();
+
+  // Ten seconds of a daemon that does not answer: the fight goes on, kicks and all, and closing the
+  // window goes back to the title at once, and Enter into a fight again.
+  daemon->Pause();
+  const std::size_t shownAtPause = ShownMessages(log).size();
+  const auto pausedAt = std::chrono::steady_clock::now();
+  bool closed = false;
+  while (std::chrono::steady_clock::now() - pausedAt < 10s) {
+    key("5");
+    std::this_thread::sleep_for(300ms);
+    if (!closed && std::chrono::steady_clock::now() - pausedAt > 5s) {
+      ASSERT_TRUE(AskToClose(xvfb.name, std::stoul(window)));
+      EXPECT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; }, 3s)) << "the close went unanswered";
+      EXPECT_TRUE(startFight()) << "no fight began again";
+      closed = true;
+    }
+  }
+  EXPECT_GE(ShownMessages(log).size(), shownAtPause + 4) << "the fight stood still while the daemon did";
+  daemon->Resume();
+  const auto spokenAtResume = static_cast<std::ptrdiff_t>(saysMessages());
+  EXPECT_TRUE(Eventually(
+      [&] {
+        key("5");
+        return saysMessages() > spokenAtResume;
+      },
+      20s, 300ms))
+      << "speech did not come back once the daemon ran again:\n"
+      << daemon->Reports();
+
+  // A daemon ended and started anew at the same place.
+  daemon.reset();
+  daemon.emplace(daemonFolder);
+  ASSERT_FALSE(daemon->Address().empty()) << "the daemon did not come up again";
+  const auto spokenAtRestart = static_cast<std::ptrdiff_t>(saysMessages());
+  EXPECT_TRUE(Eventually(
+      [&] {
+        key("5");
+        return saysMessages() > spokenAtRestart;
+      },
+      20s, 300ms))
+      << "speech did not come back after the daemon's restart:\n"
+      << daemon->Reports();
+
+  // SIGTERM ends the game cleanly, leaving nothing behind.
+  kill(game.Pid(), SIGTERM);
+  const std::optional<int> status = game.WaitFor(10s);
+  ASSERT_TRUE(status.has_value()) << "SIGTERM did not end the program";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+  EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the game left files behind";
+  if (HasFailure()) {
+    std::string errorOutput;
+    for (const std::string& line : Lines(log)) errorOutput += line + "\n";
+    ADD_FAILURE() << "the game's error output:\n" << errorOutput;
+  }
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ bool HostShowsControls();
 // The controls of the screen now, in the game's focus order.
 void ShowControls(const std::vector<PageControl>& controls);
 
+// The state of the fight as text the screen reader can read when asked ("Year 1996. You 177, Morvane 150.
+// Score 45."), kept beside the controls; nothing where the host shows no controls.
+void ShowStatus(const std::string& text);
+
 // A player's screen reader moved to a control or pressed it.
 struct ControlRequest {
   std::string name;

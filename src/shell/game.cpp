@@ -24,6 +24,7 @@ Game::Game(forms::EventLoop& loop, Services services)
   loop_.AddTimer(Window.MusicTimer);
   WireEventHandlers();
   Speaking.Listen(Match);
+  Timers.PaceBy([this] { return Voice.HoldsTheFight(); });
 }
 
 void Game::UseSpeech(Narrator::Opener opener, bool on) {
@@ -70,7 +71,9 @@ void Game::WireEventHandlers() {
     f.Actions[i].Click = [this, i] { Match.ChooseAction(engine::MoveAt(i)); };
   }
   f.LifeBarTimer.Tick = [this] { LifeBarTimerTicked(); };
-  f.StepTimer.Tick = [this] { Match.RunStep(); };
+  f.StepTimer.Tick = [this] {
+    if (Timers.StepMayRun()) Match.RunStep();
+  };
   f.MusicTimer.Tick = [this] { Music.RestartMusic(); };
 }
 

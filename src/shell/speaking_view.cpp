@@ -2,11 +2,28 @@
 // unchanged to the window's view.
 #include "shell/speaking_view.h"
 
+#include "platform/page_controls.h"
+
 namespace shell {
 namespace {
 
 const char* const MoveKeys = "1 Dodge, 2 Punch, 3 Power-Punch, 4 Recovery, 5 Kick, 6 Power-Kick";
-const char* const AskingKeys = "L lives, S score, Y year, H keys, Control S speech";
+const char* const AskingKeys =
+    "L lives, S score, Y year, H keys, R repeat, B back, N next, X quiet, F faster, D slower, V short or full, "
+    "Control S speech";
+
+// What each picture shows, for a player who cannot see it: said when its screen shows, kept short, since
+// the fight waits for it.
+const char* const TitlePicture = "Picture: you on guard, Morvane aiming her bow, a cracked heart between you.";
+const char* const YearPictures[] = {
+    "Picture: a spring dance under a mirror ball; you on guard, Morvane in wings taking aim.",
+    "Picture: an autumn fair in a park at dusk; you jab, Morvane dodges.",
+    "Picture: a rooftop in a thunderstorm; you kick as Morvane looses an arrow.",
+    "Picture: a frozen lake under the northern lights; Morvane hurls ice hearts, you dodge.",
+    "Picture: fireworks over a clock tower at midnight; you throw an uppercut, Morvane blocks.",
+};
+const char* const GameOverPicture = "Picture: you lie knocked flat, Morvane laughs in a red spotlight.";
+const char* const VictoryPicture = "Picture: you hold up the trophy, Morvane flies off in a huff.";
 
 bool IsPlayScreen(engine::Screen screen) {
   return screen == engine::Screen::Play || screen == engine::Screen::GameOver || screen == engine::Screen::Victory;
@@ -20,13 +37,13 @@ void SpeakingView::Listen(const engine::Match& match) {
     // The focus leaves the game only where a page surrounds it, for the page's own controls.
     narrator_.Say(
         form_.ActiveControl ? DescribeControl(*form_.ActiveControl) : "Out of the game, on the page's own controls.",
-        Cut::Everything);
+        Cut::Focus);
   };
   form_.OtherKey = [this](forms::Key key, bool ctrl) { return KeyPressed(key, ctrl); };
   for (forms::CheckBox* box : {&form_.MusicEnabled, &form_.SoundEnabled, &form_.FastMessage}) {
     box->Click = [this, box, clicked = box->Click] {
       if (clicked) clicked();
-      narrator_.Say(box->Caption + (box->Value != 0 ? ", checked" : ", not checked"), Cut::Everything);
+      narrator_.Say(box->Caption + (box->Value != 0 ? ", checked" : ", not checked"), Cut::Focus);
     };
   }
   for (std::int16_t m = 1; m <= engine::MoveCount; ++m) {
@@ -41,28 +58,53 @@ void SpeakingView::Listen(const engine::Match& match) {
 
 void SpeakingView::SwitchSpeech(bool on) {
   narrator_.SwitchOn(on);
-  if (narrator_.On()) SayScreen(false);
+  if (narrator_.On()) SayScreen();
 }
 
 void SpeakingView::ShowMessage(const std::string& text, engine::MessageKind kind) {
   shown_.ShowMessage(text, kind);
-  narrator_.Say(SpokenMessage(text, kind), IsChatter(text, kind) ? Cut::Chatter : Cut::Message);
+  if (text == engine::YourTurnMessage || text == engine::MorvanesTurnMessage) refusalSaid_.clear();
+  const std::string said = shortSpeech_ ? ShortMessage(text, kind) : SpokenMessage(text, kind);
+  if (!said.empty()) narrator_.Say(said, IsChatter(text, kind) ? Cut::Chatter : Cut::Message);
+}
+
+void SpeakingView::ShowScore(std::int16_t score) {
+  shown_.ShowScore(score);
+  ShowState();
+}
+
+void SpeakingView::ShowLifeBars(const engine::LifeBars& bars) {
+  shown_.ShowLifeBars(bars);
+  ShowState();
+}
+
+void SpeakingView::ShowState() {
+  if (!match_) return;
+  const std::string state = IsPlayScreen(screen_) && match_->Level >= engine::FirstLevel
+                                ? YearText() + ". " + Lives() + " " + ScoreText()
+                                : std::string("No fight under way.");
+  if (state == stateShown_) return;
+  stateShown_ = state;
+  platform::ShowStatus(state);
 }
 
 void SpeakingView::ShowYear(std::int16_t level) {
   shown_.ShowYear(level);
   std::string text = "Year " + std::string(engine::Years[static_cast<std::size_t>(level - 1)]) + ".";
-  if (!movesNamed_) text += std::string(" Keys: ") + MoveKeys + ". H says all keys.";
+  if (!movesNamed_ && !shortSpeech_) text += std::string(" Keys: ") + MoveKeys + ". H says all keys.";
   movesNamed_ = true;
-  narrator_.Say(text, Cut::Everything);
+  // After the news: the bonus is heard whole before the next year.
+  narrator_.Say(text, Cut::AfterNews);
+  SayPicture(YearPictures[static_cast<std::size_t>(level - 1)]);
 }
 
 void SpeakingView::ShowScreen(engine::Screen screen) {
   shown_.ShowScreen(screen);
   if (screen == screen_) return;
   screen_ = screen;
+  ShowState();
   // The play screen is told by its year, which follows at once.
-  if (screen != engine::Screen::Play && screen != engine::Screen::Loading) SayScreen(true);
+  if (screen != engine::Screen::Play && screen != engine::Screen::Loading) SayScreen();
 }
 
 void SpeakingView::ShowLoading(bool loading) {
@@ -70,12 +112,13 @@ void SpeakingView::ShowLoading(bool loading) {
   // The title menu appearing for the first time ends the loading.
   if (!loading && screen_ == engine::Screen::Loading) {
     screen_ = engine::Screen::Title;
-    SayScreen(true);
+    SayScreen();
   }
 }
 
-void SpeakingView::SayScreen(bool interrupt) {
-  const Cut cut = interrupt ? Cut::Everything : Cut::Message;
+void SpeakingView::SayScreen() {
+  // A new screen waits for the news before it: the last blow of a fight is heard before "Game over.".
+  const Cut cut = Cut::AfterNews;
   switch (screen_) {
     case engine::Screen::Loading:
       // The title follows in a moment.
@@ -85,6 +128,7 @@ void SpeakingView::SayScreen(bool interrupt) {
       std::string text = "Title. Tab moves, Enter presses, H says the keys.";
       if (form_.ActiveControl) text += " " + DescribeControl(*form_.ActiveControl) + ".";
       narrator_.Say(text, cut);
+      SayPicture(TitlePicture);
       break;
     }
     case engine::Screen::Play:
@@ -92,11 +136,17 @@ void SpeakingView::SayScreen(bool interrupt) {
       break;
     case engine::Screen::GameOver:
       narrator_.Say("Game over. T tries this year again, Q quits to the title.", cut);
+      SayPicture(GameOverPicture);
       break;
     case engine::Screen::Victory:
       narrator_.Say("Victory! Enter ends the game.", cut);
+      SayPicture(VictoryPicture);
       break;
   }
+}
+
+void SpeakingView::SayPicture(const char* description) {
+  if (!shortSpeech_) narrator_.Say(description, Cut::AfterNews);
 }
 
 void SpeakingView::SayRefusedMove(engine::TurnState turn) {
@@ -111,8 +161,9 @@ void SpeakingView::SayRefusedMove(engine::TurnState turn) {
     default:
       why = "Not yet: wait for your turn.";
   }
-  // Keys pressed again and again while the same reason is still being said add nothing.
-  if (!narrator_.StillSaying(why)) narrator_.Say(why, Cut::Everything);
+  // The reason waits for the news being said, and is said once until the turn changes hands: a player who
+  // presses again and again has heard it, and each saying would hold up the fight.
+  if (why != refusalSaid_ && narrator_.Say(why, Cut::Answer)) refusalSaid_ = why;
 }
 
 bool SpeakingView::KeyPressed(forms::Key key, bool ctrl) {
@@ -123,6 +174,32 @@ bool SpeakingView::KeyPressed(forms::Key key, bool ctrl) {
   }
   if (!narrator_.On()) return false;
   const char c = static_cast<char>(key);
+  switch (c) {
+    case 'r':
+      narrator_.RepeatLast();
+      return true;
+    case 'b':
+      narrator_.Review(-1);
+      return true;
+    case 'n':
+      narrator_.Review(1);
+      return true;
+    case 'x':
+      narrator_.Silence();
+      return true;
+    case 'f':
+      narrator_.ChangeRate(1);
+      return true;
+    case 'd':
+      narrator_.ChangeRate(-1);
+      return true;
+    case 'v':
+      shortSpeech_ = !shortSpeech_;
+      narrator_.Say(shortSpeech_ ? "Short speech. V for full." : "Full speech. V for short.", Cut::AfterNews);
+      return true;
+    default:
+      break;
+  }
   std::string answer;
   if (c == 'l') {
     answer = Lives();
@@ -138,7 +215,8 @@ bool SpeakingView::KeyPressed(forms::Key key, bool ctrl) {
   } else {
     return false;
   }
-  if (!narrator_.StillSaying(answer)) narrator_.Say(answer, Cut::Everything);
+  // The answer waits for the news being said; the same answer still to be said is not said again.
+  if (!narrator_.StillSaying(answer)) narrator_.Say(answer, Cut::Answer);
   return true;
 }
 

@@ -20,8 +20,8 @@ class SpeakingView : public engine::FightView {
   void SwitchSpeech(bool on);
 
   void ShowMessage(const std::string& text, engine::MessageKind kind) override;
-  void ShowScore(std::int16_t score) override { shown_.ShowScore(score); }
-  void ShowLifeBars(const engine::LifeBars& bars) override { shown_.ShowLifeBars(bars); }
+  void ShowScore(std::int16_t score) override;
+  void ShowLifeBars(const engine::LifeBars& bars) override;
   void ShowYear(std::int16_t level) override;
   void ShowFightStarted() override { shown_.ShowFightStarted(); }
   void ShowScreen(engine::Screen screen) override;
@@ -40,7 +40,11 @@ class SpeakingView : public engine::FightView {
 
  private:
   bool KeyPressed(forms::Key key, bool ctrl);
-  void SayScreen(bool interrupt);
+  void SayScreen();
+  // Keeps the state of the fight as text where the host shows it to its screen reader.
+  void ShowState();
+  // What the picture of a screen shows; the short way of speaking leaves it out.
+  void SayPicture(const char* description);
   // A move key or click that the fight did not take, and why.
   void SayRefusedMove(engine::TurnState turn);
 
@@ -51,6 +55,11 @@ class SpeakingView : public engine::FightView {
   engine::Screen screen_ = engine::Screen::Loading;
   // The first year after the title screen also names the move keys.
   bool movesNamed_ = false;
+  // The short way of speaking: the essentials of each line, without cue words, pictures or key lists.
+  bool shortSpeech_ = false;
+  std::string stateShown_;
+  // The reason for a refused move said since the turn last changed hands.
+  std::string refusalSaid_;
 };
 
 }  // namespace shell

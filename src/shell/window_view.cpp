@@ -130,6 +130,13 @@ void WindowTimers::RunStepAfter(std::int16_t delayMs) {
 
 void WindowTimers::StopSteps() { form_.StepTimer.SetEnabled(false); }
 
+bool WindowTimers::StepMayRun() {
+  if (!voiceHolds_ || !voiceHolds_()) return true;
+  // Looked at again shortly: the voice tells when a line is over, not the window's clock.
+  form_.StepTimer.SetInterval(VoiceCheckMs);
+  return false;
+}
+
 void WindowTimers::TickLifeBars(int intervalMs) {
   // From now on the life-bar timer's ticks move the bars instead of running the loading.
   loadingDue_ = false;

@@ -1,6 +1,8 @@
 // The fight shown on the main window's widgets, and its step and life-bar clocks built on the window's timers.
 #pragma once
 
+#include <functional>
+
 #include "engine/fight_view.h"
 #include "engine/step_scheduler.h"
 #include "forms/event_loop.h"
@@ -32,10 +34,19 @@ class WindowView : public engine::FightView {
 };
 
 // The step timer runs the fight's steps; the life-bar timer's very first tick runs the one-time loading
-// instead, until the fight first starts the bars.
+// instead, until the fight first starts the bars. While speech is on, the voice sets the pace: a step whose
+// delay is over waits on until the voice has said the lines it must not hurry past.
 class WindowTimers : public engine::StepScheduler {
  public:
+  // How often a step held by the voice looks again whether the voice is done.
+  static constexpr int VoiceCheckMs = 20;
+
   explicit WindowTimers(MainForm& form) : form_(form) {}
+
+  // What says that the voice still holds the fight; without it, every step runs after its delay alone.
+  void PaceBy(std::function<bool()> voiceHolds) { voiceHolds_ = std::move(voiceHolds); }
+  // The step timer's tick: whether the step may run now. Otherwise the timer looks again shortly.
+  bool StepMayRun();
 
   void RunStepAfter(std::int16_t delayMs) override;
   void StopSteps() override;
@@ -49,6 +60,7 @@ class WindowTimers : public engine::StepScheduler {
 
  private:
   MainForm& form_;
+  std::function<bool()> voiceHolds_;
   bool loadingDue_ = true;
 };
 

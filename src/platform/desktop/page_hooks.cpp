@@ -15,6 +15,8 @@ bool HostShowsControls() { return false; }
 
 void ShowControls(const std::vector<PageControl>&) {}
 
+void ShowStatus(const std::string&) {}
+
 std::optional<ControlRequest> TakeControlRequest() { return std::nullopt; }
 
 std::unique_ptr<Speech> OpenTranscript() { return nullptr; }

@@ -1,9 +1,12 @@
 // Speech in the page, through the page's speech script (web/speech.js): every line the game would say goes
 // into a polite live region for the browser's own screen reader, speech on or off, and while the game's
-// speech is on it is also said with the Web Speech API. A page without that script stays silent.
+// speech is on it is also said with the Web Speech API. The state of the fight is kept as text beside it. A
+// page without that script stays silent.
 #include "platform/speech.h"
 
 #include <emscripten.h>
+
+#include "platform/page_controls.h"
 
 namespace {
 
@@ -27,6 +30,10 @@ EM_JS(double, brimmock_lines_over, (), {
 
 EM_JS(void, brimmock_change_rate, (int steps), {
   if (globalThis.brimmockSpeech) globalThis.brimmockSpeech.changeRate(steps);
+});
+
+EM_JS(void, brimmock_show_status, (const char* text), {
+  if (globalThis.brimmockSpeech) globalThis.brimmockSpeech.status(UTF8ToString(text));
 });
 
 EM_JS(int, brimmock_screen_reader_asked, (), {
@@ -66,6 +73,8 @@ namespace platform {
 std::unique_ptr<Speech> OpenSystemSpeech() { return std::make_unique<PageSpeech>(); }
 
 std::unique_ptr<Speech> OpenTranscript() { return std::make_unique<LiveRegion>(); }
+
+void ShowStatus(const std::string& text) { brimmock_show_status(text.c_str()); }
 
 // A page cannot see the screen reader; the page's address may ask for speech ("?speak").
 bool ScreenReaderRunning() { return brimmock_screen_reader_asked() != 0; }
