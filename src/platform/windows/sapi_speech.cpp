@@ -1,5 +1,7 @@
-// Speech on Windows through SAPI 5: the system's ISpVoice over COM, speaking without waiting, purging what
-// is queued when a line must cut off the ones before it. Whether a screen reader runs, from the system.
+// Speech on Windows through SAPI 5: the system's ISpVoice over COM, made and spoken to from a thread of its
+// own so that a voice that hangs never holds up the window, speaking without waiting and purging what is
+// queued when a line must cut off the ones before it. Its stream numbers tell which lines are over. Whether
+// a screen reader runs, from the system.
 #include "platform/windows/sapi_speech.h"
 
 #include <windows.h>
@@ -8,7 +10,13 @@
 #include <sapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "platform/diagnostic_log.h"
@@ -20,11 +28,20 @@ namespace {
 // {96749377-3391-11D2-9EE3-00C04F797396}
 constexpr CLSID SpVoiceClass = {0x96749377, 0x3391, 0x11d2, {0x9e, 0xe3, 0x00, 0xc0, 0x4f, 0x79, 0x73, 0x96}};
 
+// A call into the voice that takes this long has hung: its lines are counted over and the game goes on.
+constexpr auto CallLimit = std::chrono::seconds(2);
+// How long the game waits, as it ends, for the speech thread to let go of the voice.
+constexpr auto LettingGoLimit = std::chrono::milliseconds(300);
+// How often the speech thread looks at the voice's streams while it is speaking.
+constexpr DWORD StatusLookMs = 50;
+
+using Clock = std::chrono::steady_clock;
+
 // COM for this thread, for as long as a voice lives. COM may already be set up by someone else in the
 // other threading model; it is usable then, but not ours to end.
 class ComApartment {
  public:
-  ComApartment() : ours_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ComApartment() : ours_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
   ~ComApartment() {
     if (ours_) CoUninitialize();
   }
@@ -35,73 +52,219 @@ class ComApartment {
   bool ours_;
 };
 
+struct Request {
+  enum class Kind { Say, Stop, Rate } kind = Kind::Say;
+  std::string text;
+  bool interrupt = false;
+  // The text's place among all texts given, counted from 1.
+  std::uint64_t number = 0;
+  long rate = 0;
+};
+
+// What the window thread and the speech thread share; it outlives the voice while the thread is in a call.
+struct Shared {
+  std::mutex lock;
+  std::condition_variable ended;
+  std::deque<Request> requests;
+  bool quit = false;
+  bool done = false;
+  std::atomic<std::uint64_t> finished{0};
+  // When the call into the voice now running began, in steady-clock ticks; 0 between calls.
+  std::atomic<Clock::rep> callSince{0};
+  // The speech thread's wake-up: set when a request arrives.
+  HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+
+  ~Shared() {
+    if (wake) CloseHandle(wake);
+  }
+  void Finish(std::uint64_t number) {
+    std::uint64_t seen = finished.load();
+    while (seen < number && !finished.compare_exchange_weak(seen, number)) {
+    }
+  }
+};
+
+// The speech thread: makes the voice, hands it the lines in order, and follows its streams.
+class SpeechThread {
+ public:
+  SpeechThread(std::shared_ptr<Shared> shared, CLSID voiceClass)
+      : shared_(std::move(shared)), voiceClass_(voiceClass) {}
+
+  void Run() {
+    const ComApartment com;
+    for (;;) {
+      std::optional<Request> next;
+      {
+        const std::lock_guard hold(shared_->lock);
+        if (shared_->quit && shared_->requests.empty()) break;
+        if (!shared_->requests.empty()) {
+          next = std::move(shared_->requests.front());
+          shared_->requests.pop_front();
+        }
+      }
+      if (next) {
+        Handle(*next);
+      } else {
+        // While the voice speaks, its streams are looked at now and then; otherwise the thread sleeps.
+        WaitForSingleObject(shared_->wake, streams_.empty() ? INFINITE : StatusLookMs);
+        FollowStreams();
+      }
+    }
+    if (voice_) {
+      Call([&] { return voice_->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr); });
+      voice_->Release();
+    }
+    const std::lock_guard hold(shared_->lock);
+    shared_->done = true;
+    shared_->ended.notify_all();
+  }
+
+ private:
+  // Runs one call into the voice, with its start where the window thread sees it.
+  template <typename Calling>
+  HRESULT Call(Calling calling) {
+    shared_->callSince = Clock::now().time_since_epoch().count();
+    const HRESULT result = calling();
+    shared_->callSince = 0;
+    return result;
+  }
+
+  void Handle(const Request& request) {
+    if (request.kind == Request::Kind::Rate) {
+      rate_ = request.rate;
+      if (voice_) Call([&] { return voice_->SetRate(rate_); });
+      return;
+    }
+    if (request.kind == Request::Kind::Stop) {
+      if (voice_) Call([&] { return voice_->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr); });
+      streams_.clear();
+      shared_->Finish(request.number);
+      return;
+    }
+    if (!voice_ && !Open()) {
+      shared_->Finish(request.number);
+      return;
+    }
+    const std::wstring wide = Widen(request.text);
+    DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML;
+    if (request.interrupt) {
+      flags |= SPF_PURGEBEFORESPEAK;
+      streams_.clear();
+      shared_->Finish(request.number - 1);
+    }
+    ULONG stream = 0;
+    const HRESULT spoken = Call([&] { return voice_->Speak(wide.c_str(), flags, &stream); });
+    if (SUCCEEDED(spoken)) {
+      streams_.push_back({stream, request.number});
+      return;
+    }
+    shared_->Finish(request.number);
+    // A voice without a working engine refuses every line: the log says so once, not once a line.
+    if (!refusalLogged_) {
+      Diagnose("speech: the SAPI voice refused a text (error ", static_cast<long>(spoken), "); it may stay silent");
+      refusalLogged_ = true;
+    }
+  }
+
+  // SAPI numbers its streams as it takes them; those before the one it is saying are over, and all of them
+  // once it is done.
+  void FollowStreams() {
+    if (!voice_ || streams_.empty()) return;
+    SPVOICESTATUS status{};
+    const HRESULT looked = Call([&] { return voice_->GetStatus(&status, nullptr); });
+    const bool allDone = FAILED(looked) || (status.dwRunningState & SPRS_DONE) != 0;
+    while (!streams_.empty() && (allDone || streams_.front().first < status.ulCurrentStream)) {
+      shared_->Finish(streams_.front().second);
+      streams_.pop_front();
+    }
+  }
+
+  bool Open() {
+    if (openTried_) return false;
+    openTried_ = true;
+    ISpVoice* voice = nullptr;
+    const HRESULT created = Call([&] {
+      return CoCreateInstance(voiceClass_, nullptr, CLSCTX_ALL, __uuidof(ISpVoice), reinterpret_cast<void**>(&voice));
+    });
+    if (FAILED(created) || !voice) {
+      Diagnose("speech: no SAPI voice object (error ", static_cast<long>(created), "), so the game stays silent");
+      return false;
+    }
+    ISpObjectToken* token = nullptr;
+    if (FAILED(Call([&] { return voice->GetVoice(&token); })) || !token) {
+      Diagnose("speech: SAPI has no voice installed, so the game stays silent");
+      voice->Release();
+      return false;
+    }
+    token->Release();
+    voice_ = voice;
+    if (rate_ != 0) Call([&] { return voice_->SetRate(rate_); });
+    Diagnose("speech: speaking through SAPI");
+    return true;
+  }
+
+  std::shared_ptr<Shared> shared_;
+  CLSID voiceClass_;
+  ISpVoice* voice_ = nullptr;
+  bool openTried_ = false;
+  bool refusalLogged_ = false;
+  long rate_ = 0;
+  // The streams SAPI took and has not finished, with each one's line.
+  std::deque<std::pair<ULONG, std::uint64_t>> streams_;
+};
+
 class SapiSpeech : public Speech {
  public:
-  SapiSpeech(std::unique_ptr<ComApartment> com, ISpVoice* voice) : com_(std::move(com)), voice_(voice) {}
+  SapiSpeech(std::shared_ptr<Shared> shared, const CLSID& voiceClass) : shared_(std::move(shared)) {
+    worker_ = std::thread([shared = shared_, voiceClass] { SpeechThread(shared, voiceClass).Run(); });
+  }
   ~SapiSpeech() override {
-    voice_->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr);
-    voice_->Release();
+    std::unique_lock hold(shared_->lock);
+    shared_->quit = true;
+    SetEvent(shared_->wake);
+    if (shared_->ended.wait_for(hold, LettingGoLimit, [this] { return shared_->done; })) {
+      hold.unlock();
+      worker_.join();
+    } else {
+      // The thread is in a call into a voice that does not return; it ends with the program.
+      hold.unlock();
+      worker_.detach();
+    }
   }
   SapiSpeech(const SapiSpeech&) = delete;
   SapiSpeech& operator=(const SapiSpeech&) = delete;
 
   void Speak(const std::string& text, bool interruptPrevious) override {
-    // The streams already over are forgotten, so the list stays as short as what is left to say.
-    const std::uint64_t over = Finished();
-    while (!streams_.empty() && streams_.front().second <= over) {
-      overBefore_ = streams_.front().second;
-      streams_.pop_front();
-    }
     ++given_;
-    const std::wstring wide = Widen(text);
-    DWORD flags = SPF_ASYNC | SPF_IS_NOT_XML;
-    if (interruptPrevious) {
-      flags |= SPF_PURGEBEFORESPEAK;
-      streams_.clear();
-      overBefore_ = given_ - 1;
-    }
-    ULONG stream = 0;
-    const HRESULT spoken = voice_->Speak(wide.c_str(), flags, &stream);
-    if (SUCCEEDED(spoken)) {
-      streams_.push_back({stream, given_});
-    } else if (!refusalLogged_) {
-      // A voice without a working engine refuses every line: the log says so once, not once a line.
-      Diagnose("speech: the SAPI voice refused a text (error ", static_cast<long>(spoken), "); it may stay silent");
-      refusalLogged_ = true;
-    }
-    if (FAILED(spoken)) overBefore_ = given_;
+    Ask({Request::Kind::Say, text, interruptPrevious, given_, 0});
   }
-  void Stop() override {
-    voice_->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK, nullptr);
-    streams_.clear();
-    overBefore_ = given_;
-  }
-  // SAPI numbers its streams as it takes them; those before the one it is saying are over, and all of
-  // them once it is done.
+  void Stop() override { Ask({Request::Kind::Stop, {}, false, given_, 0}); }
   std::uint64_t Finished() const override {
-    SPVOICESTATUS status{};
-    if (FAILED(voice_->GetStatus(&status, nullptr)) || (status.dwRunningState & SPRS_DONE) != 0) return given_;
-    std::uint64_t over = overBefore_;
-    for (const auto& [stream, number] : streams_) {
-      if (stream < status.ulCurrentStream) over = number;
+    // A call into the voice that has run past its limit: what was given is lost, and the log says so once.
+    const Clock::rep since = shared_->callSince.load();
+    if (since != 0 && Clock::now() - Clock::time_point(Clock::duration(since)) > CallLimit) {
+      if (!hangLogged_.exchange(true)) Diagnose("speech: the SAPI voice stopped answering, so the game is silent");
+      return given_;
     }
-    return over;
+    return shared_->finished.load();
   }
   void ChangeRate(int steps) override {
     rate_ = std::clamp(rate_ + steps, -10L, 10L);
-    voice_->SetRate(rate_);
+    Ask({Request::Kind::Rate, {}, false, 0, rate_});
   }
 
  private:
-  std::unique_ptr<ComApartment> com_;
-  ISpVoice* voice_;
-  bool refusalLogged_ = false;
+  void Ask(Request request) {
+    const std::lock_guard hold(shared_->lock);
+    shared_->requests.push_back(std::move(request));
+    SetEvent(shared_->wake);
+  }
+
+  std::shared_ptr<Shared> shared_;
+  std::thread worker_;
   std::uint64_t given_ = 0;
-  // Every line up to this one is over, whatever the voice says of its streams.
-  std::uint64_t overBefore_ = 0;
-  // The streams SAPI took, with each one's line.
-  std::deque<std::pair<ULONG, std::uint64_t>> streams_;
   long rate_ = 0;
+  mutable std::atomic<bool> hangLogged_{false};
 };
 
 }  // namespace
@@ -109,23 +272,7 @@ class SapiSpeech : public Speech {
 const CLSID& StandardVoiceClass() { return SpVoiceClass; }
 
 std::unique_ptr<Speech> OpenSapiSpeech(const CLSID& voiceClass) {
-  auto com = std::make_unique<ComApartment>();
-  ISpVoice* voice = nullptr;
-  const HRESULT created =
-      CoCreateInstance(voiceClass, nullptr, CLSCTX_ALL, __uuidof(ISpVoice), reinterpret_cast<void**>(&voice));
-  if (FAILED(created) || !voice) {
-    Diagnose("speech: no SAPI voice object (error ", static_cast<long>(created), "), so the game stays silent");
-    return std::make_unique<SilentSpeech>();
-  }
-  ISpObjectToken* token = nullptr;
-  if (FAILED(voice->GetVoice(&token)) || !token) {
-    Diagnose("speech: SAPI has no voice installed, so the game stays silent");
-    voice->Release();
-    return std::make_unique<SilentSpeech>();
-  }
-  token->Release();
-  Diagnose("speech: speaking through SAPI");
-  return std::make_unique<SapiSpeech>(std::move(com), voice);
+  return std::make_unique<SapiSpeech>(std::make_shared<Shared>(), voiceClass);
 }
 
 std::unique_ptr<Speech> OpenSystemSpeech() { return OpenSapiSpeech(SpVoiceClass); }
