@@ -7,7 +7,10 @@
 // Usage: node browser-test.mjs SITE_DIR REFERENCE_DIR [SHOTS_DIR]
 //   REFERENCE_DIR holds the desktop's screens (brimmock-snapshots), for comparing texts pixel by pixel.
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import { serve, launchChromium, readPng } from './harness.mjs';
+
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 const [siteDir, referenceDir, shotsDir] = process.argv.slice(2);
 if (!siteDir || !referenceDir) {
@@ -415,6 +418,29 @@ try {
     (await spokenLines()).some((l) => l.startsWith('Title.')),
     'the live region says the title, with speech off',
   );
+  // The game area is an application named with its keys, so that a screen reader in browse mode hands
+  // the game's keys on to it; axe-core finds nothing wrong with the page under WCAG 2.1 A and AA.
+  const gameArea = await page.$eval('#game', (g) => [g.getAttribute('role'), g.getAttribute('aria-label') || '']);
+  check(
+    gameArea[0] === 'application' && /1 to 6/.test(gameArea[1]) && /L lives/.test(gameArea[1]),
+    `the game area is an application labelled with its keys (${gameArea.join(': ')})`,
+  );
+  await page.addScriptTag({ path: axePath });
+  const violations = await page.evaluate(async () =>
+    (
+      await window.axe.run(document, {
+        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+      })
+    ).violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`),
+  );
+  check(
+    violations.length === 0,
+    `axe-core finds no WCAG 2.1 A or AA violation on the title menu (${violations.join('; ') || 'none'})`,
+  );
+  check(
+    (await page.$eval('#fight-state', (p) => p.textContent)) === 'No fight under way.',
+    'the state of the fight, as text, says that none is under way',
+  );
 
   // Sound waits for the first gesture; a key is one.
   const audioState = () =>
@@ -578,6 +604,11 @@ try {
       if (turn === 1 && when === 'after') {
         const said = await spokenLines();
         check(said.includes('You: KICK'), 'the Kick button, pressed as a screen reader presses it, chose the kick');
+        const state = await page.$eval('#fight-state', (p) => p.textContent);
+        check(
+          /^Year \d{4}\. You \d+, Morvane \d+\. Score -?\d+\.$/.test(state),
+          `the year, the lives and the score stand as text for the screen reader (${state})`,
+        );
       }
       if (turn === 1 && when === 'after') {
         const still = await sameText('play-your-turn', at.message);
@@ -607,6 +638,13 @@ try {
       `${spokenMessages.length} in the region${firstDifference >= 0 ? `, first apart: "${shownMessages[firstDifference]}" / "${spokenMessages[firstDifference]}"` : ''})`,
   );
   check(seen.has('morvane'), "Morvane's messages are shown on light red");
+  // The focus is told by the focused control itself, never a second time in the live region.
+  const focusLines = (await spokenLines()).filter(
+    (l) =>
+      !l.startsWith('Title.') &&
+      /, (button|check box|link)(, (checked|not checked|unavailable))?$|, (checked|not checked)$/.test(l),
+  );
+  check(focusLines.length === 0, `the live region says nothing of the focus (${focusLines.join('; ') || 'nothing'})`);
   await sleep(1500);
   await shoot('4-decided');
   // Recovery and Dodge in turn never hurt Morvane, and her blow after a Recovery lands harder: that year
