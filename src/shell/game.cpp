@@ -80,6 +80,13 @@ void Game::WireEventHandlers() {
 void Game::LifeBarTimerTicked() {
   if (Timers.LoadingDue()) {
     LoadAssets();
+    return;
+  }
+  // Between fights the bars coming to rest hand the first turn to a side; while speech is on, that waits
+  // for the voice as a step of the fight does.
+  engine::LifeBars resting = Match.Bars;
+  if (Match.TurnState == engine::TurnState::NoTurn && !resting.Step(engine::FillingBarSpeed) && Voice.HoldsTheFight()) {
+    Window.LifeBarTimer.ChangedNothing();
   } else if (!Match.AnimateLifeBars()) {
     // A bar heading below empty ticks on with nothing new to show: the window need not be drawn for it.
     Window.LifeBarTimer.ChangedNothing();

@@ -132,6 +132,11 @@ bool Narrator::Say(const std::string& text, Cut cut) {
 bool Narrator::CutsOff(Cut cut) {
   ForgetSaid();
   if (cut == Cut::Everything || cut == Cut::Focus) return unsaid_.empty() || unsaid_.front().number > switchWords_;
+  if (cut == Cut::Screen) {
+    // Nothing left but what the new screen makes old: neither news nor the switch's words.
+    return !unsaid_.empty() && std::none_of(unsaid_.begin(), unsaid_.end(),
+                                            [this](const Line& l) { return l.news || l.number <= switchWords_; });
+  }
   // Nothing but chatter left to say: the new line goes first.
   return !unsaid_.empty() && std::all_of(unsaid_.begin(), unsaid_.end(), [](const Line& l) { return l.chatter; });
 }
@@ -193,8 +198,9 @@ void Narrator::Send(const std::string& text, Cut cut) {
   const std::int64_t startsBy = unsaid_.empty() ? now : std::max(now, unsaid_.back().heldUntilMs);
   const std::int64_t slowestMs = static_cast<std::int64_t>(text.size()) * 1000 / SlowestCharactersPerSecond + 1000;
   ++given_;
-  const bool holds = cut == Cut::Message || cut == Cut::AfterNews || cut == Cut::Answer;
-  unsaid_.push_back({given_, text, holds, cut == Cut::Chatter, cut == Cut::Answer, startsBy + slowestMs});
+  const bool holds = cut == Cut::Message || cut == Cut::Screen || cut == Cut::AfterNews || cut == Cut::Answer;
+  unsaid_.push_back(
+      {given_, text, holds, cut == Cut::Chatter, cut == Cut::Answer, cut == Cut::Message, startsBy + slowestMs});
   if (transcript_ && cut != Cut::Focus) transcript_->Speak(text, interrupt);
   speech_->Speak(text, interrupt);
 }

@@ -38,7 +38,11 @@ enum class Cut {
   // A line the player already knows (IsChatter): waits as a message does, but the next line cuts off what
   // is left of it, and the fight does not wait for it.
   Chatter,
-  // A screen or a year: waits behind the news as a message does, and cuts off only chatter.
+  // A screen or a year: waits behind the news, and cuts off everything else still to be said, which the
+  // new screen has made old.
+  Screen,
+  // What follows a screen (its picture), a player's own control of the voice: waits behind everything,
+  // and cuts off only chatter.
   AfterNews,
   // The answer to a key: as a screen, but while one answer is still to be said, the keys pressed meanwhile
   // add none, so that keys pressed faster than the voice speaks never leave it behind the game.
@@ -92,6 +96,7 @@ class Narrator {
     bool holds = false;
     bool chatter = false;
     bool answer = false;
+    bool news = false;
     // Until when the fight waits for it at most.
     std::int64_t heldUntilMs = 0;
   };

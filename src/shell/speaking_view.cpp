@@ -94,7 +94,7 @@ void SpeakingView::ShowYear(std::int16_t level) {
   if (!movesNamed_ && !shortSpeech_) text += std::string(" Keys: ") + MoveKeys + ". H says all keys.";
   movesNamed_ = true;
   // After the news: the bonus is heard whole before the next year.
-  narrator_.Say(text, Cut::AfterNews);
+  narrator_.Say(text, Cut::Screen);
   SayPicture(YearPictures[static_cast<std::size_t>(level - 1)]);
 }
 
@@ -112,13 +112,14 @@ void SpeakingView::ShowLoading(bool loading) {
   // The title menu appearing for the first time ends the loading.
   if (!loading && screen_ == engine::Screen::Loading) {
     screen_ = engine::Screen::Title;
+    ShowState();
     SayScreen();
   }
 }
 
 void SpeakingView::SayScreen() {
   // A new screen waits for the news before it: the last blow of a fight is heard before "Game over.".
-  const Cut cut = Cut::AfterNews;
+  const Cut cut = Cut::Screen;
   switch (screen_) {
     case engine::Screen::Loading:
       // The title follows in a moment.

@@ -93,8 +93,9 @@ SpeechDaemon::SpeechDaemon(const std::string& folder, int wordsPerMinute) : fold
   // The module puts the text in place of the first $DATA only, so the command keeps it in a variable.
   std::string command = "text='$DATA'; printf '%s\\\\n' \\\"$text\\\" >> '" + folder + "/spoken.txt'";
   if (wordsPerMinute > 0) {
-    command += " && printf '%s' \\\"$text\\\" | espeak-ng --stdin -s $RATE -w '" + folder + "/line.wav' && sleep \\\"$(soxi -D '" +
-               folder + "/line.wav')\\\" && printf '%s\\\\n' \\\"$text\\\" >> '" + folder + "/said.txt'";
+    command += " && printf '%s' \\\"$text\\\" | espeak-ng --stdin -s $RATE -w '" + folder +
+               "/line.wav' && sleep \\\"$(soxi -D '" + folder +
+               "/line.wav')\\\" && printf '%s\\\\n' \\\"$text\\\" >> '" + folder + "/said.txt'";
   }
   std::ofstream(folder + "/conf/modules/file.conf") << "GenericExecuteSynth \"" << command << "\"\n"
                                                     << "GenericRateAdd " << std::max(wordsPerMinute, 1) << "\n"
