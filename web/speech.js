@@ -15,8 +15,12 @@
   const state = document.createElement('p');
   state.id = 'fight-state';
   state.style.cssText = region.style.cssText;
-  const attach = () => { document.body.appendChild(region); document.body.appendChild(state); };
-  if (document.body) attach(); else document.addEventListener('DOMContentLoaded', attach);
+  const attach = () => {
+    document.body.appendChild(region);
+    document.body.appendChild(state);
+  };
+  if (document.body) attach();
+  else document.addEventListener('DOMContentLoaded', attach);
 
   const voice = globalThis.speechSynthesis;
   // The lines given to the voice and the lines over (ended, failed or cancelled), counted from the start,
@@ -24,7 +28,9 @@
   let given = 0;
   let over = 0;
   let rate = 1;
-  const finish = (number) => { if (number > over) over = number; };
+  const finish = (number) => {
+    if (number > over) over = number;
+  };
   globalThis.brimmockSpeech = {
     show(text) {
       const line = document.createElement('p');
@@ -35,8 +41,14 @@
     },
     speak(text, interrupt) {
       const number = ++given;
-      if (!voice || typeof SpeechSynthesisUtterance !== 'function') { finish(number); return; }
-      if (interrupt) { voice.cancel(); finish(number - 1); }
+      if (!voice || typeof SpeechSynthesisUtterance !== 'function') {
+        finish(number);
+        return;
+      }
+      if (interrupt) {
+        voice.cancel();
+        finish(number - 1);
+      }
       const utterance = new SpeechSynthesisUtterance(text);
       utterance.rate = rate;
       utterance.onend = () => finish(number);
@@ -47,9 +59,17 @@
       if (voice) voice.cancel();
       finish(given);
     },
-    over() { return over; },
-    status(text) { if (state.textContent !== text) state.textContent = text; },
-    changeRate(steps) { rate = Math.min(3, Math.max(0.5, rate * Math.pow(1.15, steps))); },
-    asked() { return new URLSearchParams(location.search).has('speak'); },
+    over() {
+      return over;
+    },
+    status(text) {
+      if (state.textContent !== text) state.textContent = text;
+    },
+    changeRate(steps) {
+      rate = Math.min(3, Math.max(0.5, rate * Math.pow(1.15, steps)));
+    },
+    asked() {
+      return new URLSearchParams(location.search).has('speak');
+    },
   };
 })();
