@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "forms/offered_controls.h"
@@ -199,6 +200,16 @@ TEST_F(KeyboardGame, AScreenReaderIsOfferedTheControlsOfEachScreenInTheKeyboards
     EXPECT_GT(at1[i].width * at1[i].height, 0) << at1[i].name;
   }
   EXPECT_EQ(at1[0].name, "Command1") << "a control comes back by its widget's name";
+  // Each comes with the colours the window draws it in, so a page can show it in the game's own look.
+  const auto look = [&](const std::string& name) {
+    for (const platform::PageControl& c : at1) {
+      if (c.name == name) return std::tuple{c.foreColor, c.backColor, c.underlined};
+    }
+    return std::tuple{0u, 0u, false};
+  };
+  EXPECT_EQ(look("Command1"), std::tuple(0x000000u, 0xd4d0c8u, false)) << "a push button in the system's colours";
+  EXPECT_EQ(look("MusicEnabled"), std::tuple(0xffffffu, 0x800000u, false)) << "white on dark red";
+  EXPECT_EQ(look("Label4"), std::tuple(0xffe0c0u, 0x000000u, true)) << "light orange, underlined, on the black strip";
 
   Press(Key::Enter);
   ASSERT_TRUE(h.WaitForPlayersTurn());
@@ -206,6 +217,9 @@ TEST_F(KeyboardGame, AScreenReaderIsOfferedTheControlsOfEachScreenInTheKeyboards
             (std::vector<std::string>{"Dodge button key 1", "Punch button key 2", "Power-Punch button key 3",
                                       "Recovery button key 4", "Kick button key 5", "Power-Kick button key 6"}))
       << "the hidden menu is not offered; the six moves are, in their keys' order";
+  const platform::PageControl kick = forms::OfferedControls(h.form, {})[4];
+  EXPECT_EQ(std::tuple(kick.foreColor, kick.backColor, kick.underlined), std::tuple(0x00ff00u, 0x000000u, true))
+      << "a clear green label shows the status panel's black behind it";
 
   h.game.Match.Bars.player.life = 1;
   Press(CharacterKey('1'));

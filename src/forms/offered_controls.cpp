@@ -26,6 +26,15 @@ std::string KeyName(Key key) {
   }
 }
 
+std::uint32_t Packed(Color c) { return (std::uint32_t{c.R} << 16) | (std::uint32_t{c.G} << 8) | c.B; }
+
+// What shows behind a label's text: its own colour, or through a clear label its picture box's.
+Color Behind(const Label& label) {
+  if (label.BackStyle == BackStyle::Opaque) return label.BackColor;
+  if (const auto* box = dynamic_cast<const PictureBox*>(label.Parent)) return box->BackColor;
+  return SystemColors::ButtonFace;
+}
+
 platform::PageControl Describe(const Form& form, const Widget& widget, const Placement& placement) {
   platform::PageControl control;
   control.name = widget.Name;
@@ -35,18 +44,27 @@ platform::PageControl Describe(const Form& form, const Widget& widget, const Pla
       control.label = box.Caption;
       control.role = platform::PageControl::Role::CheckBox;
       control.checked = box.Value != 0;
+      control.foreColor = Packed(box.ForeColor);
+      control.backColor = Packed(box.BackColor);
       break;
     }
     case WidgetKind::CommandButton:
       control.label = static_cast<const CommandButton&>(widget).Caption;
+      control.foreColor = Packed(SystemColors::ButtonText);
+      control.backColor = Packed(SystemColors::ButtonFace);
       break;
-    case WidgetKind::Label:
+    case WidgetKind::Label: {
       // A label the focus goes over is a link; one pressed by its own key is a button.
-      control.label = static_cast<const Label&>(widget).Caption;
+      const auto& label = static_cast<const Label&>(widget);
+      control.label = label.Caption;
+      control.foreColor = Packed(label.ForeColor);
+      control.backColor = Packed(Behind(label));
+      control.underlined = label.Font.Underline;
       if (std::find(form.TabOrder.begin(), form.TabOrder.end(), &widget) != form.TabOrder.end()) {
         control.role = platform::PageControl::Role::Link;
       }
       break;
+    }
     default:
       control.label = widget.Name;
   }

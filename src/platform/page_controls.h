@@ -2,6 +2,7 @@
 // over each control the canvas draws, and the requests that come back from them. Only the page has them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ struct PageControl {
   std::string key;
   // Where it lies on the canvas, in canvas pixels.
   int x = 0, y = 0, width = 0, height = 0;
+  // Its colours as the canvas draws it (0xRRGGBB, the background being what shows behind its text) and
+  // whether its text is underlined, so that a page can show the control in the game's own look.
+  std::uint32_t foreColor = 0, backColor = 0;
+  bool underlined = false;
 
   bool operator==(const PageControl&) const = default;
 };

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -49,6 +50,14 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
+// A colour as CSS writes it, "#rrggbb".
+std::string CssColor(std::uint32_t rgb) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out = "\"#";
+  for (int shift = 20; shift >= 0; shift -= 4) out += hex[(rgb >> shift) & 0xf];
+  return out + "\"";
+}
+
 std::deque<ControlRequest>& Requests() {
   static std::deque<ControlRequest> requests;
   return requests;
@@ -85,7 +94,9 @@ void ShowControls(const std::vector<PageControl>& controls) {
             "\",\"checked\":" + (c.checked ? "true" : "false") + ",\"enabled\":" + (c.enabled ? "true" : "false") +
             ",\"focused\":" + (c.focused ? "true" : "false") + ",\"key\":" + Quoted(c.key) +
             ",\"x\":" + std::to_string(c.x) + ",\"y\":" + std::to_string(c.y) +
-            ",\"width\":" + std::to_string(c.width) + ",\"height\":" + std::to_string(c.height) + "}";
+            ",\"width\":" + std::to_string(c.width) + ",\"height\":" + std::to_string(c.height) +
+            ",\"color\":" + CssColor(c.foreColor) + ",\"background\":" + CssColor(c.backColor) +
+            ",\"underlined\":" + (c.underlined ? "true" : "false") + "}";
   }
   brimmock_page_controls((json + "]").c_str());
 }
