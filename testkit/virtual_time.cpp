@@ -1,14 +1,9 @@
 // Moving virtual time.
 #include "testkit/virtual_time.h"
 
-#include <cmath>
 #include <optional>
 
 namespace testkit {
-
-float VirtualClock::SecondsSinceMidnight() {
-  return static_cast<float>(std::fmod(dayStartSeconds_ + nowMs_ / 1000.0, 86400.0));
-}
 
 void VirtualLoop::AdvanceBy(std::int64_t ms) {
   const std::int64_t target = clock_.NowMs() + ms;

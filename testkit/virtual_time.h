@@ -5,23 +5,12 @@
 #include <cstdint>
 
 #include "forms/event_loop.h"
-#include "platform/clock.h"
+#include "platform/virtual_clock.h"
 
 namespace testkit {
 
-class VirtualClock : public platform::Clock {
- public:
-  // The virtual day starts at this many seconds after midnight.
-  explicit VirtualClock(double startSecondsOfDay = 12 * 3600.0) : dayStartSeconds_(startSecondsOfDay) {}
-  std::int64_t NowMs() override { return nowMs_; }
-  float SecondsSinceMidnight() override;
-  void SleepMs(int ms) override { nowMs_ += ms; }
-  void SetNowMs(std::int64_t ms) { nowMs_ = ms; }
-
- private:
-  double dayStartSeconds_;
-  std::int64_t nowMs_ = 0;
-};
+// The clock that the program's replays run on too.
+using VirtualClock = platform::VirtualClock;
 
 // The toolkit's event loop on a virtual clock.
 class VirtualLoop : public forms::EventLoop {

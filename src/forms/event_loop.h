@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "forms/timer.h"
@@ -16,6 +17,38 @@ namespace forms {
 
 class Widget;
 
+// What the loop can run that a replay gives again: a timer's tick, or an input of the player's.
+enum class DispatchKind { Tick, Click, Close, End };
+
+// One thing the loop ran, as a recorder hears of it and a replay gives it again.
+struct Dispatch {
+  DispatchKind Kind = DispatchKind::Tick;
+  // The timer's name for a tick, the widget's for a click; empty for a close or an end.
+  std::string Name;
+  // The loop's clock when it ran.
+  std::int64_t AtMs = 0;
+  // Where it ran: 0 in the loop's own round, n inside the nth letting-events-run of the run (DoEvents
+  // calls are counted from 1). Handlers let events run at the same moments whenever they get the same
+  // events, so this places an input exactly although the clock of the recording drifted.
+  std::uint32_t Within = 0;
+  bool operator==(const Dispatch&) const = default;
+};
+
+// A replay in place of the player and the timers: the loop asks it what ran where, and hands it the
+// player's request to stop.
+class DispatchScript {
+ public:
+  virtual ~DispatchScript() = default;
+  // Runs what the recording ran inside this letting-events-run (its number, from 1).
+  virtual void RunWithin(std::uint32_t letting) = 0;
+  // Runs what the recording ran in the loop's own rounds and is due by now. Answers whether anything ran.
+  virtual bool RunDue() = 0;
+  // When the next of the loop's own rounds is due, if any is left.
+  virtual std::optional<std::int64_t> NextDueMs() const = 0;
+  // The player closed the window or pressed Escape: the replay stops.
+  virtual void Stop() = 0;
+};
+
 class EventLoop : public TimeSource {
  public:
   explicit EventLoop(platform::Clock& clock) : clock_(clock) {}
@@ -24,8 +57,22 @@ class EventLoop : public TimeSource {
   platform::Clock& Clock() { return clock_; }
 
   void AddTimer(Timer& timer);
-  // Queues an input event; it runs at the next DoEvents, AdvanceBy or turn of the host's loop.
+  // Queues an event; it runs at the next DoEvents, AdvanceBy or turn of the host's loop.
   void Post(std::function<void()> event);
+  // Queues one of the player's inputs, named for a recorder (a click names its widget).
+  void PostInput(DispatchKind kind, std::string name, std::function<void()> run);
+  // Hears of every input and tick as it runs.
+  void SetDispatchListener(std::function<void(const Dispatch&)> listener) { listener_ = std::move(listener); }
+  // Takes the inputs and ticks from a replay from now on: the player's inputs are dropped, but a close or
+  // an end stops the replay. Null gives the loop back to the player and the timers.
+  void Follow(DispatchScript* script) { script_ = script; }
+  // How many times events were let run so far, and which letting-events-run is running now (0: none).
+  std::uint32_t EventsLetRun() const { return lettings_; }
+  std::uint32_t Within() const { return within_; }
+  // The timer of this name that the loop runs, or null.
+  Timer* FindTimer(const std::string& name) const;
+  // Runs the timer's tick now, as when it falls due. Answers whether it may have changed what the window shows.
+  bool FireTimer(Timer& timer);
 
   // Paints the window now (the host installs the painter; headless runs may have none).
   void Refresh();
@@ -54,9 +101,18 @@ class EventLoop : public TimeSource {
   bool Quitting() const { return quit_; }
 
  private:
+  struct Queued {
+    std::optional<Dispatch> input;
+    std::function<void()> run;
+  };
+
   platform::Clock& clock_;
   std::vector<Timer*> timers_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<Queued> queue_;
+  std::function<void(const Dispatch&)> listener_;
+  DispatchScript* script_ = nullptr;
+  std::uint32_t lettings_ = 0;
+  std::uint32_t within_ = 0;
   std::function<void()> painter_;
   std::function<void(const Widget&)> widgetPainter_;
   std::function<void()> pump_;

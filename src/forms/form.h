@@ -63,11 +63,18 @@ class Form : public Container {
 // Asks the form to close through its unload handler; answers whether it closed.
 bool CloseForm(Form& form);
 
+// The widget of this name in the form or in the containers it holds, or null.
+Widget* FindWidget(const Container& container, const std::string& name);
+
 class EventLoop;
-// The close box, queued as input: the form may refuse; once it has closed, the program is over.
+// The close box: the form may refuse; once it has closed, the program is over.
+void RunCloseRequest(Form& form, EventLoop& loop);
+// The desktop ending the program (a termination signal): it closes as if the window were closed twice,
+// since a game in progress first goes back to the title, and the program ends either way.
+void RunEndRequest(Form& form, EventLoop& loop);
+// The same, and a click on a widget, queued as the player's input.
 void PostCloseRequest(Form& form, EventLoop& loop);
-// The desktop ending the program (a termination signal), queued as input: it closes as if the window
-// were closed twice, since a game in progress first goes back to the title, and the program ends either way.
 void PostEndRequest(Form& form, EventLoop& loop);
+void PostClick(EventLoop& loop, Widget& widget);
 
 }  // namespace forms

@@ -127,9 +127,8 @@ struct WindowHost::Impl {
   Widget* pressed = nullptr;
   // The controls last shown to a page's screen reader.
   std::vector<platform::PageControl> offered;
-  Keyboard keyboard{
-      form, KeyboardCommands{[this](Widget& w) { loop.Post([&w] { DeliverClick(w); }); }, [this] { RequestClose(); },
-                             [this] { ToggleFullScreen(); }, [this](int step) { Zoom(step); }}};
+  Keyboard keyboard{form, KeyboardCommands{[this](Widget& w) { PostClick(loop, w); }, [this] { RequestClose(); },
+                                           [this] { ToggleFullScreen(); }, [this](int step) { Zoom(step); }}};
 
   void SyncIcon() {
     if (form.Icon == iconShown) return;
@@ -405,7 +404,7 @@ struct WindowHost::Impl {
         const bool rose = FollowPush();
         if (!target) return rose;
         keyboard.Clicked(*target);
-        loop.Post([target] { DeliverClick(*target); });
+        PostClick(loop, *target);
         return true;
       }
       case SDL_KEYDOWN:
