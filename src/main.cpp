@@ -1,9 +1,13 @@
 // Brimmock's program entry: creates the toolkit, the window and the game on the machine's services, and
 // runs the loop until the game ends. Every way out, a close, a signal, an error or a lost display,
 // removes the game's files.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "forms/event_loop.h"
 #include "forms/window_host.h"
@@ -23,6 +27,8 @@
 #include "shell/command_line.h"
 #include "shell/game.h"
 #include "shell/narrator.h"
+#include "shell/replay.h"
+#include "shell/replay_run.h"
 #include "shell/window_settings.h"
 
 namespace {
@@ -40,13 +46,40 @@ void CleanUpLiveGame() {
   std::abort();
 }
 
-int Play(platform::ExitSignals& signals, bool speak) {
+int Play(platform::ExitSignals& signals, bool speak, const shell::StartOptions& options) {
+  // A replay is read and checked whole before anything starts.
+  std::optional<std::string> replayBytes;
+  if (options.Replay) {
+    std::string refusal;
+    replayBytes = shell::ReadReplayFile(*options.Replay, refusal);
+    if (!replayBytes) {
+      std::fprintf(stderr, "%s\n", refusal.c_str());
+      return 2;
+    }
+  }
+  std::istringstream replayText(replayBytes.value_or(std::string()));
+  shell::ReplayReader replay(replayText);
+  if (options.Replay) replay.ReadHeader();
+  std::unique_ptr<shell::ReplayRecorder> recorder;
+  if (const std::optional<std::string> recording = shell::RecordingRequested(options.Record)) {
+    std::string reason;
+    recorder = shell::ReplayRecorder::Open(*recording, reason);
+    if (!recorder) {
+      std::fprintf(stderr, "brimmock: cannot record the replay %s: %s\n", recording->c_str(), reason.c_str());
+      return 2;
+    }
+  }
   // SDL starts before anything uses it and ends after everything made with it is gone.
   platform::SdlSession sdl;
   signals.Catch();
   platform::SystemClock clock;
   forms::EventLoop loop(clock);
-  platform::MersenneRandom random;
+  platform::MersenneRandom numbers;
+  shell::SeedWatch recordedRandom(numbers, [&recorder](float seed) {
+    if (recorder) recorder->Seeded(seed);
+  });
+  shell::ReplayedSeed replayedRandom(numbers, replay.Seed());
+  platform::Random& random = options.Replay ? static_cast<platform::Random&>(replayedRandom) : recordedRandom;
   platform::EmbeddedResourceStore resources;
   // Sound opens apart from the window: without a sound device the game plays on silently.
   platform::HostServices system;
@@ -55,7 +88,9 @@ int Play(platform::ExitSignals& signals, bool speak) {
   struct BoundTheTeardown {
     ~BoundTheTeardown() { platform::StartTeardownDeadline(std::uncaught_exceptions() > 0 ? 1 : 0); }
   } boundTheTeardown;
-  shell::Game game(loop, shell::Services{random, resources, system.Cues(), system.Sequencer(), system.Shell()});
+  shell::ReplayShellOpener replayOpener;
+  platform::ShellOpener& opener = options.Replay ? static_cast<platform::ShellOpener&>(replayOpener) : system.Shell();
+  shell::Game game(loop, shell::Services{random, resources, system.Cues(), system.Sequencer(), opener});
   liveGame = &game;
   struct Forget {
     ~Forget() { liveGame = nullptr; }
@@ -65,6 +100,10 @@ int Play(platform::ExitSignals& signals, bool speak) {
   game.UseSpeech([] { return platform::OpenSystemSpeech(); }, speak);
   game.TitleMenuShown = [&system] { system.TitleMenuShown(); };
   forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
+  std::unique_ptr<shell::ReplayPlayer> player;
+  if (options.Replay)
+    player = std::make_unique<shell::ReplayPlayer>(*options.Replay, replay, game.Window, loop, nullptr);
+  if (recorder) recorder->Listen(loop);
   // A signal before the window opened ends the program before anything was made.
   if (platform::ExitSignals::Requested() == 0) {
     // The load event runs before the window is first shown: the title with its banner and music.
@@ -76,8 +115,15 @@ int Play(platform::ExitSignals& signals, bool speak) {
   // The end begins: however long removing the files takes, the whole end keeps to its time.
   const auto endBy = platform::TeardownClock::now() + platform::kTeardownTime;
   game.CleanUp();
+  int status = 0;
+  if (player && player->Failure()) {
+    std::fprintf(stderr, "%s\n", player->Failure()->c_str());
+    status = 2;
+  } else if (player) {
+    std::printf("%s\n", shell::FinalState(game).c_str());
+  }
   platform::StartTeardownDeadline(0, endBy);
-  return 0;
+  return status;
 }
 
 }  // namespace
@@ -106,10 +152,19 @@ int main(int argc, char** argv) {
   platform::EndCleanlyWhenTheDisplayIsLost();
   std::atexit(CleanUpLiveGame);
   std::set_terminate(CleanUpAndAbort);
+  const shell::StartOptions& options = commandLine.Options;
   int status = 1;
   try {
-    // Speech for players who cannot see the window: asked for, or a screen reader is running.
-    status = Play(signals, commandLine.Options.Speak || shell::SpeechRequested() || platform::ScreenReaderRunning());
+    if (options.Replay && options.Fast) {
+      // A replay at once needs no window, no sound and no display.
+      status = shell::PlayReplayAtOnce(*options.Replay, stdout, stderr);
+    } else {
+      // Speech for players who cannot see the window: asked for, or a screen reader is running. A replay
+      // is watched at the pace it was recorded at, so it plays without speech.
+      const bool speak =
+          !options.Replay && (options.Speak || shell::SpeechRequested() || platform::ScreenReaderRunning());
+      status = Play(signals, speak, options);
+    }
   } catch (const std::exception& error) {
     // The game has cleaned up as the exception left it. The text may carry a variable's value (DISPLAY).
     platform::DiagnosticLog::Tell(error.what());

@@ -26,7 +26,7 @@ struct Option {
   void (*Apply)(StartOptions& options, std::string_view value);
 };
 
-constexpr std::array<Option, 4> Options = {{
+constexpr std::array<Option, 7> Options = {{
     {"help", 'h', "", "show this help and end", [](StartOptions& o, std::string_view) { o.Help = true; }},
     {"version", 'V', "", "show the name and version and end",
      [](StartOptions& o, std::string_view) { o.Version = true; }},
@@ -34,6 +34,12 @@ constexpr std::array<Option, 4> Options = {{
      [](StartOptions& o, std::string_view) { o.Verbose = true; }},
     {"speak", 0, "", "start with speech on (Ctrl+S switches it off and on)",
      [](StartOptions& o, std::string_view) { o.Speak = true; }},
+    {"record", 0, "FILE", "record this game into FILE as a replay, each move written out at once",
+     [](StartOptions& o, std::string_view file) { o.Record = std::string(file); }},
+    {"replay", 0, "FILE", "play the replay in FILE in the window (Escape stops it)",
+     [](StartOptions& o, std::string_view file) { o.Replay = std::string(file); }},
+    {"fast", 0, "", "with --replay: play it at once with no window, printing each message and the end",
+     [](StartOptions& o, std::string_view) { o.Fast = true; }},
 }};
 
 constexpr std::string_view UsageLine = "Usage: brimmock [OPTION]...";
@@ -128,6 +134,8 @@ std::string HelpText() {
       "\nEnvironment:\n"
       "  BRIMMOCK_LOG=1     as --verbose\n"
       "  BRIMMOCK_SPEAK=1   as --speak\n"
+      "  BRIMMOCK_RECORD=FILE\n"
+      "                     as --record FILE\n"
       "  BRIMMOCK_SCALE=N   the window at 1, 2 or 3 times its size, as far as the screen has room\n"
 #ifdef _WIN32
       "  TEMP, TMP          where the game keeps its files while it runs, in a folder of its own\n"
@@ -150,6 +158,10 @@ std::string HelpText() {
 
 std::optional<EarlyEnd> EndBeforePlaying(const CommandLine& commandLine) {
   if (!commandLine.Error.empty()) return EarlyEnd{"", commandLine.Error + "\n" + std::string(UsageLine) + "\n", 2};
+  if (commandLine.Options.Fast && !commandLine.Options.Replay) {
+    return EarlyEnd{
+        "", "brimmock: option '--fast' plays a replay: it needs --replay FILE\n" + std::string(UsageLine) + "\n", 2};
+  }
   if (commandLine.Options.Help) return EarlyEnd{HelpText(), "", 0};
   if (commandLine.Options.Version) return EarlyEnd{VersionText(), "", 0};
   return std::nullopt;

@@ -15,6 +15,10 @@ struct StartOptions {
   bool Version = false;
   bool Verbose = false;
   bool Speak = false;
+  // Where to record this run; the replay to play instead of the player, and whether at once.
+  std::optional<std::string> Record;
+  std::optional<std::string> Replay;
+  bool Fast = false;
 };
 
 // The command line as read: the options, or the one line that says what is wrong with it.

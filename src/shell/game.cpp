@@ -10,12 +10,13 @@ Game::Game(forms::EventLoop& loop, Services services)
     : View(Window, loop),
       Voice(loop.Clock(), nullptr),
       Speaking(View, Window, Voice),
+      Transcript(Speaking),
       Timers(Window),
       Files(services.resources),
       Music(
           Window.MusicTimer, [this] { return Window.MusicEnabled.Value != 0; }, services.sequencer, Files),
       Sounds([this] { return Window.SoundEnabled.Value != 0; }, services.wavPlayer),
-      Match(Speaking, Timers, services.random, *this),
+      Match(Transcript, Timers, services.random, *this),
       loop_(loop),
       services_(services) {
   DesignMainForm(Window);

@@ -19,6 +19,7 @@
 #include "shell/main_form.h"
 #include "shell/narrator.h"
 #include "shell/speaking_view.h"
+#include "shell/transcript_view.h"
 #include "shell/window_view.h"
 
 namespace shell {
@@ -64,8 +65,10 @@ class Game : private engine::MatchHost {
   MainForm Window;
   WindowView View;
   Narrator Voice;
-  // The view the match talks to: the window's, with speech listening.
+  // The window's view with speech listening, and the view the match talks to: that one, with the
+  // message lines told to whoever listens (a replay prints them).
   SpeakingView Speaking;
+  TranscriptView Transcript;
   WindowTimers Timers;
   platform::TempFiles Files;
   media::Music Music;
