@@ -15,7 +15,7 @@ WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 # The source folders the format check reads.
 FORMAT_DIRS = src tests bench tools testkit
 
-.PHONY: run test build sanitize-build deps play-deps bench package format-check tidy test-tsan tsan-build clean
+.PHONY: run test build sanitize-build deps play-deps bench package format-check tidy test-tsan tsan-build clean fuzz
 .PHONY: windows windows-deps windows-package test-windows
 .PHONY: web web-deps serve-web test-web bench-web lint-web
 
@@ -66,6 +66,17 @@ tidy: build
 
 format-check: deps
 	find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format --dry-run -Werror
+
+# The replay reader under libFuzzer with the address and undefined-behaviour sanitizers, for FUZZ_SECONDS; the
+# inputs it finds worth keeping join tests/replays/fuzz, which the tests read on every run.
+FUZZ_SECONDS ?= 300
+FUZZ_BUILD ?= build-fuzz
+fuzz:
+	./scripts/install-deps fuzz
+	mkdir -p $(FUZZ_BUILD)
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -DBRIMMOCK_VERSION='"fuzz"' \
+	  -Isrc tests/fuzz/replay_fuzz.cpp src/shell/replay_file.cpp -o $(FUZZ_BUILD)/replay_fuzz
+	$(FUZZ_BUILD)/replay_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 -dict=tests/fuzz/replay.dict tests/replays/fuzz
 
 bench: build
 	./bench/run $(BUILD)

@@ -1,7 +1,8 @@
 // The real program in a real window under a private Xvfb display: the title menu, its settings and links,
-// a fight begun, the window closed back to the title, and "Exit Game" leaving nothing behind; and a year
-// played with the keyboard alone, once in silence and once with speech on a real speech-dispatcher whose
-// spoken log is held against the message lines shown.
+// a fight begun, the window closed back to the title, and "Exit Game" leaving nothing behind; a replay
+// watched in the window; and a year played with the keyboard alone, once in silence, recorded and played
+// again from its replay, and once with speech on a real speech-dispatcher whose spoken log is held
+// against the message lines shown.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -290,16 +291,6 @@ struct TestFolder {
   }
 };
 
-TEST(Smoke, AYearPlayedWithTheKeyboardAlone) {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
-    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-  }
-  const TestFolder dir("brimmock-keys-");
-  ASSERT_FALSE(dir.path.empty());
-  bool won = false;
-  PlayAYearByKeys(dir.path, {}, {}, {}, -1, won);
-}
-
 // A message line as the diagnostic log keeps it when it is shown.
 struct ShownLine {
   engine::MessageKind kind;
@@ -351,6 +342,85 @@ TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
                   "meets the sanitizers in the stopped daemon's test";
 #endif
   const bool fast = GetParam();
+// The year is recorded as it is played, at the player's pace on the real timers, and its replay played
+// at once gives every line the window showed, in order, and ends on the title screen where the player left.
+TEST(Smoke, AYearPlayedWithTheKeyboardAloneReplaysExactly) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const TestFolder dir("brimmock-keys-");
+  ASSERT_FALSE(dir.path.empty());
+  const std::filesystem::path log = dir.path / "log.txt";
+  const std::filesystem::path replay = dir.path / "year.replay";
+  const int errors = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(errors, 0);
+  bool won = false;
+  PlayAYearByKeys(dir.path, {"--record", replay.string()}, {{"BRIMMOCK_LOG", "1"}}, {}, errors, won);
+  close(errors);
+  if (HasFatalFailure()) return;
+
+  std::string shown;
+  for (const ShownLine& line : ShownMessages(log)) shown += line.text + "\n";
+  ASSERT_GT(shown.size(), 200u) << "too few lines shown to be a year";
+  const std::string temp = (dir.path / "temp").string();
+  const std::string replayed = Output({BRIMMOCK_PROGRAM, "--replay", replay.string(), "--fast"},
+                                      {{"TEMP", temp}, {"TMP", temp}, {"TMPDIR", temp}}, 60s);
+  EXPECT_EQ(replayed.substr(0, shown.size()), shown) << (won ? "the year was won" : "the year was lost");
+  EXPECT_EQ(replayed.substr(std::min(shown.size(), replayed.size())).rfind("Final state: screen title, ", 0), 0u)
+      << replayed;
+}
+
+// A replay watched in the window plays by itself: a click of the player's on "Exit Game" is not taken, the
+// replay's own click starts the fight, and Escape stops it where it is.
+TEST(Smoke, AReplayInTheWindowPlaysByItselfUntilEscape) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const TestFolder dir("brimmock-watch-");
+  ASSERT_FALSE(dir.path.empty());
+  // The start of a kept game, to a moment of its first fight: a replay cut off at a line plays to there.
+  const std::filesystem::path replay = dir.path / "start.replay";
+  {
+    std::ifstream kept(std::filesystem::path(BRIMMOCK_TESTS_DIR) / "replays" / "year-won.replay");
+    std::ofstream cut(replay);
+    std::string line;
+    for (int i = 0; i < 400 && std::getline(kept, line); ++i) cut << line << "\n";
+  }
+  const std::filesystem::path temp = dir.path / "temp";
+  std::filesystem::create_directories(temp);
+  VirtualDisplay xvfb = StartXvfb();
+  ASSERT_FALSE(xvfb.name.empty()) << "Xvfb did not start";
+  const Environment x{{"DISPLAY", xvfb.name}};
+  Pipe out;
+  Child game = Spawn({BRIMMOCK_PROGRAM, "--replay", replay.string()},
+                     {{"DISPLAY", xvfb.name},
+                      {"SDL_VIDEODRIVER", "x11"},
+                      {"SDL_AUDIODRIVER", "dummy"},
+                      {"BRIMMOCK_SCALE", "1"},
+                      {"TEMP", temp.string()},
+                      {"TMP", temp.string()},
+                      {"TMPDIR", temp.string()}},
+                     out.fds[1]);
+  out.CloseWrite();
+  ASSERT_GT(game.Pid(), 0);
+  std::istringstream found(Output({"timeout", "10", "xdotool", "search", "--sync", "--name", "Brimmock"}, x, 15s));
+  std::string window;
+  std::getline(found, window);
+  ASSERT_FALSE(window.empty()) << "no window named Brimmock appeared";
+  ASSERT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; })) << "the title menu never came";
+  Output({"xdotool", "mousemove", "--window", window, "210", "328", "click", "1"}, x);
+  ASSERT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x450"; })) << "the replay began no fight";
+  EXPECT_FALSE(game.WaitFor(0s)) << "the player's click on Exit Game was taken";
+  Output({"xdotool", "windowfocus", "--sync", window}, x);
+  Output({"xdotool", "key", "Escape"}, x);
+  const std::optional<int> status = game.WaitFor(10s);
+  ASSERT_TRUE(status.has_value()) << "Escape did not stop the replay";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(ReadFrom(out.fds[0], 5s, false).rfind("Final state: screen play, year 1996, ", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the replay left files behind";
+}
+
+TEST(Smoke, AYearPlayedByKeysWithSpeechOnIsSaidLineForLineByARealSpeechDispatcher) {
   for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }

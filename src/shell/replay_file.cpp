@@ -91,6 +91,10 @@ std::optional<float> ParseSeed(std::string_view text) {
   return value;
 }
 
+std::string SizeText(std::size_t bytes) {
+  return bytes >= (std::size_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes >> 10) + " KiB";
+}
+
 // The words of a line, which single blanks part.
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -151,8 +155,8 @@ std::optional<std::string> ReplayReader::ReadLine() {
       return std::nullopt;
     }
     any = true;
-    if (++bytes_ > MaxReplayBytes) {
-      Fail("the replay is larger than " + std::to_string(MaxReplayBytes >> 20) + " MiB, more than any game records");
+    if (++bytes_ > maxBytes_) {
+      Fail("the replay is larger than " + SizeText(maxBytes_) + ", more than any game records");
       return std::nullopt;
     }
     if (c == '\n') break;
@@ -281,8 +285,8 @@ std::optional<forms::Dispatch> ReplayReader::Next() {
   return dispatch;
 }
 
-std::optional<ReplayError> CheckReplay(std::istream& in) {
-  ReplayReader reader(in);
+std::optional<ReplayError> CheckReplay(std::istream& in, std::size_t maxBytes) {
+  ReplayReader reader(in, maxBytes);
   if (reader.ReadHeader()) {
     while (reader.Next()) {
     }

@@ -39,7 +39,8 @@ std::string DescribeReplayError(const std::string& file, const ReplayError& erro
 // Reads a replay from a stream, line by line, never holding more than one line.
 class ReplayReader {
  public:
-  explicit ReplayReader(std::istream& in) : in_(in) {}
+  // Reads at most `maxBytes`: a larger file is refused at the line that goes past.
+  explicit ReplayReader(std::istream& in, std::size_t maxBytes = MaxReplayBytes) : in_(in), maxBytes_(maxBytes) {}
 
   // Reads the header; false with Error() set when it is not a replay this game plays.
   bool ReadHeader();
@@ -60,6 +61,7 @@ class ReplayReader {
   void EndedBefore(const std::string& what);
 
   std::istream& in_;
+  std::size_t maxBytes_;
   std::size_t line_ = 0;
   std::size_t bytes_ = 0;
   std::optional<ReplayError> error_;
@@ -69,6 +71,6 @@ class ReplayReader {
 };
 
 // Reads a whole replay to its end: nothing when every line is right, else the first error.
-std::optional<ReplayError> CheckReplay(std::istream& in);
+std::optional<ReplayError> CheckReplay(std::istream& in, std::size_t maxBytes = MaxReplayBytes);
 
 }  // namespace shell
