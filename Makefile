@@ -129,6 +129,7 @@ serve-web: web
 test-web: web build
 	rm -rf $(WEB_TREE)/screens && ./$(BUILD)/tools/snapshots/brimmock-snapshots $(WEB_TREE)/screens >/dev/null
 	node web/browser-test.mjs $(WEB_BUILD) $(WEB_TREE)/screens $(WEB_TREE)/shots
+	node web/replays-test.mjs $(WEB_BUILD) tests/replays ./$(BUILD)/src/brimmock
 
 # The page's scripts: ESLint's checks and Prettier's formatting (web/eslint.config.mjs, web/.prettierrc.json), at
 # the versions web/package-lock.json pins.

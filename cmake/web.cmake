@@ -108,6 +108,7 @@ page_file(manifest.webmanifest "${PROJECT_SOURCE_DIR}/web/manifest.webmanifest")
 page_file(speech.js "${PROJECT_SOURCE_DIR}/web/speech.js")
 # The page's buttons and check boxes over the canvas, for screen readers.
 page_file(controls.js "${PROJECT_SOURCE_DIR}/web/controls.js")
+page_file(replays.js "${PROJECT_SOURCE_DIR}/web/replays.js")
 foreach(entry IN LISTS licence_files)
   string(REPLACE "=" ";" parts "${entry}")
   list(GET parts 0 to)

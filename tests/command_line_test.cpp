@@ -67,6 +67,9 @@ TEST(CommandLine, NamesWhatItCannotTake) {
       {{"\xc2\x9b"
         "2J\xff"},
        "brimmock: unexpected argument '\\xc2\\x9b2J\\xff'"},
+      {{"--record"}, "brimmock: option '--record' needs a value, FILE"},
+      {{"--fast"}, "brimmock: option '--fast' plays a replay: it needs --replay FILE"},
+      {{"--record", "a.replay", "--replay=b.replay"}, "brimmock: options '--record' and '--replay' cannot go together"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.arguments).Error, c.error) << c.arguments.front();
@@ -121,6 +124,15 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay) {
       {{"-V"}, 0, "Brimmock " BRIMMOCK_VERSION "\n", ""},
       {{"--bogus"}, 2, "", "brimmock: unknown option '--bogus'\nUsage: brimmock [OPTION]...\n"},
       {{"--speak", "x"}, 2, "", "brimmock: unexpected argument 'x'\nUsage: brimmock [OPTION]...\n"},
+      // A replay played at once needs no display either, and takes its files away again.
+      {{"--replay", BRIMMOCK_TESTS_DIR "/replays/closes-mid-fight.replay", "--fast"},
+       0,
+       "LEVEL 1: PREPARE TO FIGHT!\n",
+       ""},
+      {{"--replay", dir / "missing.replay", "--fast"},
+       2,
+       "",
+       "brimmock: " + (dir / "missing.replay") + ": cannot open it: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     // The shell only sends standard error to its own file; the arguments reach the game untouched.

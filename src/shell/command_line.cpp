@@ -108,6 +108,12 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     }
     option->Apply(line.Options, value);
   }
+  if (line.Options.Fast && !line.Options.Replay) {
+    line.Error = "brimmock: option '--fast' plays a replay: it needs --replay FILE";
+  } else if (line.Options.Record && line.Options.Replay) {
+    // A replay is watched, not played: there is nothing of the player's to record.
+    line.Error = "brimmock: options '--record' and '--replay' cannot go together";
+  }
   return line;
 }
 
@@ -158,10 +164,6 @@ std::string HelpText() {
 
 std::optional<EarlyEnd> EndBeforePlaying(const CommandLine& commandLine) {
   if (!commandLine.Error.empty()) return EarlyEnd{"", commandLine.Error + "\n" + std::string(UsageLine) + "\n", 2};
-  if (commandLine.Options.Fast && !commandLine.Options.Replay) {
-    return EarlyEnd{
-        "", "brimmock: option '--fast' plays a replay: it needs --replay FILE\n" + std::string(UsageLine) + "\n", 2};
-  }
   if (commandLine.Options.Help) return EarlyEnd{HelpText(), "", 0};
   if (commandLine.Options.Version) return EarlyEnd{VersionText(), "", 0};
   return std::nullopt;

@@ -96,3 +96,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void brimmock_focus_enters(int step) {
   key.key.keysym.mod = step < 0 ? KMOD_LSHIFT : KMOD_NONE;
   if (key.key.windowID != 0) SDL_PushEvent(&key);
 }
+
+// The page is to play a replay the player opened in place of this game: the game ends as when the desktop
+// ends a program, cleaning up on its way out, and the page then starts the replay.
+extern "C" EMSCRIPTEN_KEEPALIVE void brimmock_end_program() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
