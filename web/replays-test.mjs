@@ -1,7 +1,7 @@
 // The page's replays in Debian's headless Chromium: each kept replay opened with "Open replay" in a page
-// at "?fast" gives exactly the transcript kept beside it, which the Linux and Windows builds give too; and
-// a game played in the page, saved with "Save replay", gives the same transcript in the page as from the
-// Linux program. Prints "N passed, N failed"; exit 1 on a failure.
+// at "?fast" gives exactly the transcript kept beside it, which the Linux and Windows builds give too (one
+// of them was recorded in the page); a replay opened without it plays at its own pace; and a game played
+// in the page, saved with "Save replay", gives the same transcript in the page as from the Linux program. Prints "N passed, N failed"; exit 1 on a failure.
 // Usage: node replays-test.mjs SITE_DIR CORPUS_DIR LINUX_PROGRAM
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -43,10 +43,13 @@ try {
   async function playAtOnce(file) {
     printed = [];
     await (await page.$('#replay-file')).uploadFile(file);
-    const done = await page.waitForFunction(() => !document.getElementById('ended').hidden, { timeout: 60000 })
-      .then(() => true, () => false);
-    await sleep(100);
-    return done ? printed.map((l) => l + '\n').join('') : '';
+    // Played to its end, or refused.
+    const message = () => page.evaluate(() => document.getElementById('message').textContent);
+    for (let waited = 0; waited < 60000; waited += 100) {
+      if (printed.some((l) => l.startsWith('Final state: ')) || /could not be played/.test(await message())) break;
+      await sleep(100);
+    }
+    return printed.map((l) => l + '\n').join('');
   }
 
   await page.goto(server.url + 'index.html?fast', { waitUntil: 'load' });
@@ -57,7 +60,7 @@ try {
     const transcript = await playAtOnce(path.join(corpusDir, name));
     check(transcript === kept, `${name}: "Open replay" gives the kept transcript (${transcript.split('\n').length - 1} lines)`);
   }
-  check(replays.length >= 6, `every kept replay was played (${replays.length})`);
+  check(replays.length >= 7, `every kept replay was played (${replays.length})`);
 
   // A replay that is no replay is refused, and the page says so.
   const broken = path.join(work, 'broken.replay');
@@ -69,6 +72,14 @@ try {
   // A game played in the page and saved; the download plays the same at once in the page and on Linux.
   await page.goto(server.url + 'index.html', { waitUntil: 'load' });
   check(await titleUp(), 'the page starts a game of its own');
+  // Without "?fast" a replay is watched at its own pace: the recorded "Start New Game", 3.3 s in, brings the
+  // play screen, and the game then goes on by itself.
+  await (await page.$('#replay-file')).uploadFile(path.join(corpusDir, 'year-won.replay'));
+  const watched = await page.waitForFunction(() => document.getElementById('canvas').height === 450, { timeout: 15000 })
+    .then(() => true, () => false);
+  check(watched, 'an opened replay plays in the page at its own pace, into the fight');
+  await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+  await titleUp();
   const cdp = await page.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
   const box = await (await page.$('#canvas')).boundingBox();

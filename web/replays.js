@@ -6,7 +6,9 @@
 (function () {
   const recorded = '/brimmock.replay';
   const opened = '/opened.replay';
-  const state = { module: null, chosen: null, playing: null, refusal: '' };
+  // Whether a game runs is the page's to tell from its start and its end: a replay played at once ends
+  // before the game's factory has even returned.
+  const state = { module: null, chosen: null, playing: null, refusal: '', running: false };
 
   window.brimmockReplays = {
     // Readies a game's module before it starts: a replay waiting to be played, or else a recording.
@@ -16,6 +18,7 @@
       state.module = game;
       state.playing = chosen;
       state.refusal = '';
+      state.running = true;
       const fast = new URLSearchParams(location.search).has('fast');
       game.arguments = chosen ? ['--replay', opened].concat(fast ? ['--fast'] : []) : ['--record', recorded];
       game.preRun.push((m) => { if (chosen) m.FS.writeFile(opened, chosen.bytes); });
@@ -28,6 +31,7 @@
     },
     // The game has ended: the replay waiting starts now (true), else the page says why it ended (false).
     ended(start, say) {
+      state.running = false;
       if (state.chosen) {
         start();
         return true;
@@ -61,7 +65,7 @@
   async function open(file, page) {
     state.chosen = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
     // The game running ends first; its end starts the replay. With none running it starts at once.
-    if (page.game) page.game._brimmock_end_program();
+    if (state.running) state.module._brimmock_end_program();
     else page.start();
   }
 

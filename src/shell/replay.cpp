@@ -132,7 +132,8 @@ void ReplayPlayer::RunWithin(std::uint32_t letting) {
   while (next_ && next_->Within == letting) RunNext();
 }
 
-void ReplayPlayer::RunDue() {
+bool ReplayPlayer::RunDue() {
+  bool ran = false;
   while (next_) {
     if (next_->Within != 0) {
       Fail(DescribeReplayError(
@@ -140,11 +141,13 @@ void ReplayPlayer::RunDue() {
                                  " of the run), which this game did not do here: the replay does not match this "
                                  "game (it was recorded by Brimmock " +
                                  reader_.RecordedBy() + ", this is " + GameVersion() + ")"}));
-      return;
+      return ran;
     }
-    if (!clock_ && startMs_ + next_->AtMs > loop_.NowMs()) return;
+    if (!clock_ && startMs_ + next_->AtMs > loop_.NowMs()) return ran;
     RunNext();
+    ran = true;
   }
+  return ran;
 }
 
 void ReplayPlayer::RunToEnd() {

@@ -99,7 +99,7 @@ class ReplayPlayer : public forms::DispatchScript {
   const std::optional<std::string>& Failure() const { return failure_; }
 
   void RunWithin(std::uint32_t letting) override;
-  void RunDue() override;
+  bool RunDue() override;
   std::optional<std::int64_t> NextDueMs() const override;
   void Stop() override;
 
