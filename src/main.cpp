@@ -65,7 +65,8 @@ int Play(platform::ExitSignals& signals, bool speak, const shell::StartOptions& 
     std::string reason;
     recorder = shell::ReplayRecorder::Open(*recording, reason);
     if (!recorder) {
-      std::fprintf(stderr, "brimmock: cannot record the replay %s: %s\n", recording->c_str(), reason.c_str());
+      std::fprintf(stderr, "brimmock: cannot record the replay %s: %s\n", shell::PrintableName(*recording).c_str(),
+                   reason.c_str());
       return 2;
     }
   }

@@ -34,11 +34,22 @@ try {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   let printed = [];
-  page.on('console', (m) => { if (m.type() === 'log') printed.push(m.text()); });
-  const titleUp = () => page.waitForFunction(() => {
-    const c = document.getElementById('canvas');
-    return c && !c.hidden && c.width === 480 && c.height === 392;
-  }, { timeout: 60000 }).then(() => true, () => false);
+  page.on('console', (m) => {
+    if (m.type() === 'log') printed.push(m.text());
+  });
+  const titleUp = () =>
+    page
+      .waitForFunction(
+        () => {
+          const c = document.getElementById('canvas');
+          return c && !c.hidden && c.width === 480 && c.height === 392;
+        },
+        { timeout: 60000 },
+      )
+      .then(
+        () => true,
+        () => false,
+      );
   // Opens a replay file at "?fast" and answers what the game printed up to its final state.
   async function playAtOnce(file) {
     printed = [];
@@ -54,11 +65,17 @@ try {
 
   await page.goto(server.url + 'index.html?fast', { waitUntil: 'load' });
   check(await titleUp(), 'the page shows the title menu');
-  const replays = fs.readdirSync(corpusDir).filter((f) => f.endsWith('.replay')).sort();
+  const replays = fs
+    .readdirSync(corpusDir)
+    .filter((f) => f.endsWith('.replay'))
+    .sort();
   for (const name of replays) {
     const kept = fs.readFileSync(path.join(corpusDir, name.replace(/\.replay$/, '.transcript')), 'utf8');
     const transcript = await playAtOnce(path.join(corpusDir, name));
-    check(transcript === kept, `${name}: "Open replay" gives the kept transcript (${transcript.split('\n').length - 1} lines)`);
+    check(
+      transcript === kept,
+      `${name}: "Open replay" gives the kept transcript (${transcript.split('\n').length - 1} lines)`,
+    );
   }
   check(replays.length >= 7, `every kept replay was played (${replays.length})`);
 
@@ -67,7 +84,10 @@ try {
   fs.writeFileSync(broken, 'brimmock replay 7\ngame 9\nseed 1\n');
   await playAtOnce(broken);
   const refusal = await page.evaluate(() => document.getElementById('message').textContent);
-  check(/broken\.replay:1: a replay of format 7/.test(refusal), `a replay of another format is refused in the page ("${refusal}")`);
+  check(
+    /broken\.replay:1: a replay of format 7/.test(refusal),
+    `a replay of another format is refused in the page ("${refusal}")`,
+  );
 
   // A game played in the page and saved; the download plays the same at once in the page and on Linux.
   await page.goto(server.url + 'index.html', { waitUntil: 'load' });
@@ -75,8 +95,12 @@ try {
   // Without "?fast" a replay is watched at its own pace: the recorded "Start New Game", 3.3 s in, brings the
   // play screen, and the game then goes on by itself.
   await (await page.$('#replay-file')).uploadFile(path.join(corpusDir, 'year-won.replay'));
-  const watched = await page.waitForFunction(() => document.getElementById('canvas').height === 450, { timeout: 15000 })
-    .then(() => true, () => false);
+  const watched = await page
+    .waitForFunction(() => document.getElementById('canvas').height === 450, { timeout: 15000 })
+    .then(
+      () => true,
+      () => false,
+    );
   check(watched, 'an opened replay plays in the page at its own pace, into the fight');
   await page.goto(server.url + 'index.html', { waitUntil: 'load' });
   await titleUp();
@@ -98,12 +122,16 @@ try {
   }
   if (check(saved !== '', `"Save replay" downloads the game played (${saved})`)) {
     const file = path.join(work, saved);
-    const linux = execFileSync(linuxProgram, ['--replay', file, '--fast'], { env: { ...process.env, TMPDIR: work } }).toString();
-    check(/-=-=- [A-Z-]+ -=-=-\n/.test(linux) && /Final state: screen play, year 1996, /.test(linux),
-      'the Linux program plays the saved replay: moves made and the fight still on');
+    const linux = execFileSync(linuxProgram, ['--replay', file, '--fast'], {
+      env: { ...process.env, TMPDIR: work },
+    }).toString();
+    check(
+      /-=-=- [A-Z-]+ -=-=-\n/.test(linux) && /Final state: screen play, year 1996, /.test(linux),
+      'the Linux program plays the saved replay: moves made and the fight still on',
+    );
     await page.goto(server.url + 'index.html?fast', { waitUntil: 'load' });
     await titleUp();
-    check(await playAtOnce(file) === linux, 'the page plays the saved replay to the same transcript as Linux');
+    check((await playAtOnce(file)) === linux, 'the page plays the saved replay to the same transcript as Linux');
   }
   check(errors.length === 0, `no page errors (${errors.join('; ')})`);
 } finally {

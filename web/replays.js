@@ -21,7 +21,9 @@
       state.running = true;
       const fast = new URLSearchParams(location.search).has('fast');
       game.arguments = chosen ? ['--replay', opened].concat(fast ? ['--fast'] : []) : ['--record', recorded];
-      game.preRun.push((m) => { if (chosen) m.FS.writeFile(opened, chosen.bytes); });
+      game.preRun.push((m) => {
+        if (chosen) m.FS.writeFile(opened, chosen.bytes);
+      });
       const printErr = game.printErr;
       // A replay that cannot be played is refused in one line, which the page then shows.
       game.printErr = (text) => {
@@ -50,12 +52,15 @@
     let bytes;
     try {
       bytes = game.FS.readFile(state.playing ? opened : recorded);
-    } catch (error) {
+    } catch {
+      // Nothing recorded yet: the game has not started.
       return;
     }
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    link.download = state.playing ? state.playing.name : 'brimmock-' + new Date().toISOString().slice(0, 19).replace(/[:T]/g, '-') + '.replay';
+    link.download = state.playing
+      ? state.playing.name
+      : 'brimmock-' + new Date().toISOString().slice(0, 19).replace(/[:T]/g, '-') + '.replay';
     document.body.appendChild(link);
     link.click();
     link.remove();

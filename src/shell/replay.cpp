@@ -41,7 +41,8 @@ void ReplayRecorder::Write(const std::string& text) {
   if (!file_) return;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
     // The game plays on; the replay ends at the last line that was written whole.
-    std::fprintf(stderr, "brimmock: the replay %s could not be written on: %s\n", path_.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "brimmock: the replay %s could not be written on: %s\n", PrintableName(path_).c_str(),
+                 std::strerror(errno));
     std::fclose(file_);
     file_ = nullptr;
   }

@@ -126,10 +126,15 @@ std::string ReplayEventLine(const forms::Dispatch& dispatch, std::int64_t sinceS
   return line + "\n";
 }
 
-std::string DescribeReplayError(const std::string& file, const ReplayError& error) {
-  // A file name may hold anything; the refusal stays one line of plain text.
+std::string PrintableName(const std::string& file) {
   std::string name;
   for (const char c : file) name += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  return name;
+}
+
+std::string DescribeReplayError(const std::string& file, const ReplayError& error) {
+  // A file name may hold anything; the refusal stays one line of plain text.
+  const std::string name = PrintableName(file);
   const std::string line = error.line > 0 ? ":" + std::to_string(error.line) : "";
   return "brimmock: " + name + line + ": " + error.message;
 }

@@ -32,6 +32,8 @@ struct ReplayError {
   std::size_t line = 0;
   std::string message;
 };
+// A file's name as a line of plain text shows it: control characters become "?".
+std::string PrintableName(const std::string& file);
 // "brimmock: FILE:LINE: MESSAGE" ("brimmock: FILE: MESSAGE" for the whole file), on one line whatever the
 // file's name holds.
 std::string DescribeReplayError(const std::string& file, const ReplayError& error);
