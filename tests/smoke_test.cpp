@@ -327,21 +327,6 @@ std::size_t ShownLinesBegun(const std::vector<ShownLine>& shown, const std::vect
   return next;
 }
 
-// A year played by keys at the game's own pace, with speech on a real speech-dispatcher whose module
-// speaks each line with espeak-ng at a brisk but real rate: a key is pressed at every look, a third of a
-// second apart, whoever's turn it is (a kick at the turn the moment it shows, a refused move and the
-// question of the lives during Morvane's). The voice sets the pace: every line shown is said whole and
-// in order, no news is cut off, and the voice is never more than a line behind the screen. With "Fast
-// Messages?" ticked the whole year is played to its end; unticked, every step takes two seconds or more
-// and a year about six minutes, so its first 40 lines are played, a few minutes being what the run has.
-struct RealVoiceYear : ::testing::TestWithParam<bool> {};
-
-TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
-#ifdef BRIMMOCK_SANITIZE
-  GTEST_SKIP() << "a year at the voice's pace takes minutes; the release tree plays it, and the speech thread "
-                  "meets the sanitizers in the stopped daemon's test";
-#endif
-  const bool fast = GetParam();
 // The year is recorded as it is played, at the player's pace on the real timers, and its replay played
 // at once gives every line the window showed, in order, and ends on the title screen where the player left.
 TEST(Smoke, AYearPlayedWithTheKeyboardAloneReplaysExactly) {
@@ -420,7 +405,21 @@ TEST(Smoke, AReplayInTheWindowPlaysByItselfUntilEscape) {
   EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the replay left files behind";
 }
 
-TEST(Smoke, AYearPlayedByKeysWithSpeechOnIsSaidLineForLineByARealSpeechDispatcher) {
+// A year played by keys at the game's own pace, with speech on a real speech-dispatcher whose module
+// speaks each line with espeak-ng at a brisk but real rate: a key is pressed at every look, a third of a
+// second apart, whoever's turn it is (a kick at the turn the moment it shows, a refused move and the
+// question of the lives during Morvane's). The voice sets the pace: every line shown is said whole and
+// in order, no news is cut off, and the voice is never more than a line behind the screen. With "Fast
+// Messages?" ticked the whole year is played to its end; unticked, every step takes two seconds or more
+// and a year about six minutes, so its first 40 lines are played, a few minutes being what the run has.
+struct RealVoiceYear : ::testing::TestWithParam<bool> {};
+
+TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
+#ifdef BRIMMOCK_SANITIZE
+  GTEST_SKIP() << "a year at the voice's pace takes minutes; the release tree plays it, and the speech thread "
+                  "meets the sanitizers in the stopped daemon's test";
+#endif
+  const bool fast = GetParam();
   for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
