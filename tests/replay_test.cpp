@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,7 +124,7 @@ TEST(ReplayFile, LinesAsWrittenReadBackExactly) {
       ASSERT_TRUE(reader.ReadHeader()) << reader.Error()->message;
       EXPECT_EQ(reader.RecordedBy(), BRIMMOCK_VERSION);
       const float read = reader.Seed();
-      EXPECT_EQ(std::memcmp(&seed, &read, sizeof seed), 0) << seed;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(seed)) << seed;
       for (const forms::Dispatch& e : events) {
         const std::optional<forms::Dispatch> read = reader.Next();
         ASSERT_TRUE(read);

@@ -86,12 +86,10 @@ void Game::LifeBarTimerTicked() {
   // Between fights the bars coming to rest hand the first turn to a side; while speech is on, that waits
   // for the voice as a step of the fight does.
   engine::LifeBars resting = Match.Bars;
-  if (Match.TurnState == engine::TurnState::NoTurn && !resting.Step(engine::FillingBarSpeed) && Voice.HoldsTheFight()) {
-    Window.LifeBarTimer.ChangedNothing();
-  } else if (!Match.AnimateLifeBars()) {
-    // A bar heading below empty ticks on with nothing new to show: the window need not be drawn for it.
-    Window.LifeBarTimer.ChangedNothing();
-  }
+  const bool heldForTheVoice =
+      Match.TurnState == engine::TurnState::NoTurn && !resting.Step(engine::FillingBarSpeed) && Voice.HoldsTheFight();
+  // A bar heading below empty ticks on with nothing new to show: the window need not be drawn for it.
+  if (heldForTheVoice || !Match.AnimateLifeBars()) Window.LifeBarTimer.ChangedNothing();
 }
 
 }  // namespace shell

@@ -5,11 +5,13 @@
 // NAME.transcript, the message lines and the final state of the game as it was played, which playing the
 // replay must give again.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/random.h"
@@ -122,13 +124,14 @@ bool Record(const std::filesystem::path& file, const std::function<bool(Session&
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
-    return 2;
+// Records every kept replay into `out`; 0 when each was recorded and written.
+int RecordAll(const std::filesystem::path& out) {
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  if (error) {
+    std::fprintf(stderr, "cannot create %s: %s\n", out.string().c_str(), error.message().c_str());
+    return 1;
   }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
   bool ok = true;
 
   ok &= Record(out / "year-won.replay", [](Session& s) {
@@ -213,4 +216,17 @@ int main(int argc, char** argv) {
   });
 
   return ok ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    return 2;
+  }
+  try {
+    return RecordAll(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
 }
