@@ -120,10 +120,9 @@ web: web-deps
 web-deps: deps
 	./scripts/install-web-deps
 
-# Serves the browser build on this machine only.
+# Serves the browser build on this machine only, each file compressed as the browser accepts it.
 serve-web: web
-	@echo "Brimmock: http://127.0.0.1:$(WEB_PORT)/"
-	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
+	node web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
 # Plays the browser build in headless Chromium, comparing its texts with the desktop's screens.
 test-web: web build

@@ -120,14 +120,17 @@ endforeach()
 set(FLUIDSYNTH_JS ${fluidsynth_js})
 file(READ "${node_package}/package.json" js_synthesizer_package)
 string(JSON JS_SYNTHESIZER_VERSION GET "${js_synthesizer_package}" version)
-configure_file("${PROJECT_SOURCE_DIR}/web/index.html" "${BRIMMOCK_WEB_OUT}/index.html" @ONLY)
+# The sizes of the files the page loads are known only once they are built: scripts/finish-web-site fills
+# them in.
+set(SIZES "@SIZES@")
+configure_file("${PROJECT_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html.in" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/packaging/copyright.in" "${BRIMMOCK_WEB_OUT}/licences/brimmock.txt" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/web/licences.txt" "${BRIMMOCK_WEB_OUT}/licences/README.txt" @ONLY)
 configure_file("${PROJECT_SOURCE_DIR}/web/source-offer.txt" "${BRIMMOCK_WEB_OUT}/licences/SOURCE-OFFER.txt" @ONLY)
 add_custom_target(brimmock_page ALL DEPENDS ${page_outputs})
 
-# Last, on every build: the folder cleared of files no longer built, the service worker with this
-# build's files and version, then every file compressed beside itself.
+# Last, on every build: the folder cleared of files no longer built, the page with the sizes of what it
+# loads, the service worker with this build's files and version, then every file compressed beside itself.
 set(site_files brimmock.js brimmock.wasm index.html licences/brimmock.txt licences/README.txt licences/SOURCE-OFFER.txt)
 foreach(output IN LISTS page_outputs)
   file(RELATIVE_PATH name "${BRIMMOCK_WEB_OUT}" "${output}")
@@ -136,7 +139,8 @@ endforeach()
 list(JOIN site_files "\n" site_list)
 file(WRITE "${CMAKE_BINARY_DIR}/site-files.txt" "${site_list}\n")
 add_custom_target(brimmock_site ALL
-  COMMAND "${PROJECT_SOURCE_DIR}/scripts/finish-web-site"
-          "${PROJECT_SOURCE_DIR}/web/service-worker.js" "${BRIMMOCK_WEB_OUT}" "${CMAKE_BINARY_DIR}/site-files.txt"
-  DEPENDS "${PROJECT_SOURCE_DIR}/scripts/finish-web-site" "${PROJECT_SOURCE_DIR}/web/service-worker.js" VERBATIM)
+  COMMAND "${PROJECT_SOURCE_DIR}/scripts/finish-web-site" "${PROJECT_SOURCE_DIR}/web/service-worker.js"
+          "${CMAKE_BINARY_DIR}/index.html.in" "${BRIMMOCK_WEB_OUT}" "${CMAKE_BINARY_DIR}/site-files.txt"
+  DEPENDS "${PROJECT_SOURCE_DIR}/scripts/finish-web-site" "${PROJECT_SOURCE_DIR}/web/service-worker.js"
+          "${CMAKE_BINARY_DIR}/index.html.in" VERBATIM)
 add_dependencies(brimmock_site brimmock brimmock_page)

@@ -1,13 +1,18 @@
-// Plays Brimmock's browser build in Debian's headless Chromium over the DevTools protocol: the title, the
-// first gesture that starts the sound, the links, a year fought to its decision, a year lost to the
-// game-over screen, the way back to the title through the window's close, Tab on to the page's own
-// controls and the end of the program; then the title on screens from a phone to a 4K monitor, and a
-// second visit with the server gone that plays a year from the service worker's cache.
+// Plays Brimmock's browser build in Debian's headless Chromium over the DevTools protocol: the loading's
+// progress, the title, the first gesture that starts the sound, the links, a year fought to its decision,
+// a year lost to the game-over screen, the way back to the title through the window's close, Tab on to the
+// page's own controls and the end of the program; then every screen whole on viewports from a phone to a
+// 4K monitor and short laptop windows, with a year played by taps 10 px off centre on three phones; the
+// music tried again when the server comes back; a new build deployed during a fight; and a second visit
+// with the server gone that plays a year from the service worker's cache.
 // Prints "N passed, N failed"; exit 1 on a failure.
 // Usage: node browser-test.mjs SITE_DIR REFERENCE_DIR [SHOTS_DIR]
 //   REFERENCE_DIR holds the desktop's screens (brimmock-snapshots), for comparing texts pixel by pixel.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
 import { serve, launchChromium, readPng } from './harness.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -69,12 +74,41 @@ const kinds = {
   flash: [240, 240, 240],
 };
 
-// Where the game lies in the page, in device pixels, with the factor it is drawn at and the viewport's size.
+// A copy of the site as the next build would be: its game's script and its page marked, its service
+// worker's version made anew from its files, as the build makes it. Returns its folder and version.
+function nextBuild(dir) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'brimmock-next-'));
+  fs.cpSync(dir, copy, { recursive: true });
+  for (const name of ['brimmock.js', 'index.html', 'service-worker.js']) {
+    for (const packed of ['.br', '.gz']) fs.rmSync(path.join(copy, name + packed), { force: true });
+  }
+  fs.appendFileSync(path.join(copy, 'brimmock.js'), "\nwindow.brimmockBuild = 'next';\n");
+  const page = path.join(copy, 'index.html');
+  fs.writeFileSync(
+    page,
+    fs
+      .readFileSync(page, 'utf8')
+      .replace('<meta charset="utf-8">', '<meta charset="utf-8">\n<meta name="build" content="next">'),
+  );
+  const worker = path.join(copy, 'service-worker.js');
+  const source = fs.readFileSync(worker, 'utf8');
+  const files = JSON.parse(/const files = JSON\.parse\('(.*)'\);/.exec(source)[1]);
+  const digest = crypto.createHash('sha256');
+  for (const name of files)
+    digest.update(Buffer.concat([Buffer.from(name), Buffer.from([0]), fs.readFileSync(path.join(copy, name))]));
+  const version = digest.digest('hex').slice(0, 16);
+  fs.writeFileSync(worker, source.replace(/const version = '[0-9a-f]+';/, `const version = '${version}';`));
+  return { dir: copy, version };
+}
+
+// Where the game lies in the page, in device pixels, with the factor it is drawn at, the viewport's size
+// and how far the page scrolls or pans.
 const layout = (page) =>
   page.evaluate(() => {
     const c = document.getElementById('canvas');
     const r = c.getBoundingClientRect();
     const ratio = window.devicePixelRatio;
+    const root = document.documentElement;
     return {
       factor: c.width / 480,
       width: c.width,
@@ -85,41 +119,166 @@ const layout = (page) =>
       top: r.top * ratio,
       right: r.right * ratio,
       bottom: r.bottom * ratio,
-      viewWidth: document.documentElement.clientWidth * ratio,
+      ratio,
+      viewWidth: root.clientWidth * ratio,
       viewHeight: window.innerHeight * ratio,
+      scrolled: [window.scrollX, window.scrollY],
+      overhang: root.scrollWidth - root.clientWidth,
     };
   });
-// The game lies whole inside the viewport, one canvas pixel to one device pixel, at the largest whole
-// factor at which its tallest screen (480x450) fits. The browser lays out sizes in 64ths of a CSS pixel
-// (784 device pixels at ratio 3 become 783.98) and paints them snapped to whole device pixels.
-function wholeAtLargestFactor(l) {
-  const largest = Math.max(
-    1,
-    Math.min(Math.floor(Math.round(l.viewWidth) / 480), Math.floor(Math.round(l.viewHeight) / 450)),
-  );
-  const near = (a, b) => Math.abs(a - b) < 0.5;
-  return (
-    Number.isInteger(l.factor) &&
-    l.factor === largest &&
-    near(l.shownWidth, l.width) &&
-    near(l.shownHeight, l.height) &&
-    l.left >= -0.5 &&
-    l.top >= -0.5 &&
-    l.right <= l.viewWidth + 0.5 &&
-    l.bottom <= l.viewHeight + 0.5
-  );
+const near = (a, b) => Math.abs(a - b) < 0.5;
+// The screen lies whole inside the viewport, unscrolled, and the page cannot pan sideways.
+const whole = (l) =>
+  l.left >= -0.5 &&
+  l.top >= -0.5 &&
+  l.right <= l.viewWidth + 0.5 &&
+  l.bottom <= l.viewHeight + 0.5 &&
+  l.scrolled[0] === 0 &&
+  l.scrolled[1] === 0 &&
+  l.overhang <= 0;
+// How the game is drawn and shown for the screen it is on (its height in game pixels): with a mouse, at the
+// largest whole factor at which its tallest screen (480x450) fits, one canvas pixel to one device pixel,
+// or where none fits at 1x shown smaller, its tallest screen filling the viewport's width or height. On a
+// touch screen it fills the room the touch row leaves (the width, or the height beside the row), drawn at
+// the next whole factor up. The browser lays out sizes in 64ths of a CSS pixel (784 device pixels at ratio
+// 3 become 783.98) and paints them snapped to whole device pixels.
+function drawnAsItShould(l, touch, gameHeight) {
+  const tallest = (l.shownHeight * 450) / gameHeight;
+  const fills = near(l.shownWidth, l.viewWidth) || Math.abs(l.top + tallest - l.viewHeight) < 1;
+  if (!whole(l) || !Number.isInteger(l.factor)) return false;
+  if (touch) return fills && l.width >= l.shownWidth - 0.5 && l.width - 480 < l.shownWidth;
+  const largest = Math.min(Math.floor(Math.round(l.viewWidth) / 480), Math.floor(Math.round(l.viewHeight) / 450));
+  if (largest < 1) return l.factor === 1 && fills;
+  return l.factor === largest && near(l.shownWidth, l.width) && near(l.shownHeight, l.height);
 }
 const describe = (l) =>
   `${l.width}x${l.height} at ${l.factor}x, shown ${l.shownWidth.toFixed(2)}x${l.shownHeight.toFixed(2)} ` +
-  `at ${l.left.toFixed(1)},${l.top.toFixed(1)} in ${l.viewWidth.toFixed(0)}x${l.viewHeight.toFixed(0)} device pixels`;
+  `at ${l.left.toFixed(1)},${l.top.toFixed(1)} in ${l.viewWidth.toFixed(0)}x${l.viewHeight.toFixed(0)} device pixels` +
+  `${l.scrolled[0] || l.scrolled[1] ? `, scrolled ${l.scrolled}` : ''}${l.overhang > 0 ? `, ${l.overhang} px to pan` : ''}`;
 
-// Screens from a 4K monitor to a phone turned either way: the title menu whole, drawn by the game at the
-// largest whole factor; a turned phone keeps it whole; a click lands where it is aimed at every factor.
+// Each line the game shows, from its diagnostic log (?log), and the layout shift the page has made
+// without input, counted as the browser counts it.
+function watchPage(page) {
+  const lines = [];
+  page.on('console', (m) => {
+    const shown = /^brimmock: message line \(kind \d+\): (.*)$/.exec(m.text());
+    if (shown) lines.push(shown[1]);
+  });
+  return {
+    lines,
+    setUp: () =>
+      page.evaluateOnNewDocument(() => {
+        window.layoutShift = 0;
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
+        }).observe({ type: 'layout-shift', buffered: true });
+      }),
+  };
+}
+
+// The touch row's controls where the page shows them, in CSS pixels: label, and box.
+const touchTargets = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('#controls > *')].map((e) => {
+      const r = e.getBoundingClientRect();
+      return {
+        label: (e.querySelector('[aria-label]') || e).getAttribute('aria-label'),
+        x: r.left,
+        y: r.top,
+        w: r.width,
+        h: r.height,
+      };
+    }),
+  );
+// Every target at least 44x44 CSS pixels, inside the viewport, and none over another.
+async function fingerSized(page) {
+  const targets = await touchTargets(page);
+  const view = await page.evaluate(() => [document.documentElement.clientWidth, window.innerHeight]);
+  const small = targets.filter(
+    (t) => t.w < 44 || t.h < 44 || t.x < 0 || t.y < 0 || t.x + t.w > view[0] || t.y + t.h > view[1],
+  );
+  const overlapping = targets.some((a, i) =>
+    targets.some((b, j) => i < j && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h),
+  );
+  return {
+    ok: targets.length > 0 && small.length === 0 && !overlapping,
+    text:
+      targets.map((t) => `${t.label} ${t.w.toFixed(0)}x${t.h.toFixed(0)}`).join(', ') +
+      (overlapping ? ', some overlapping' : ''),
+  };
+}
+// A tap 10 CSS pixels off the centre of the control with this label, in the direction given.
+async function tapOffCentre(page, label, [dx, dy]) {
+  const target = (await touchTargets(page)).find((t) => t.label === label);
+  if (!target) return false;
+  await page.touchscreen.tap(target.x + target.w / 2 + dx, target.y + target.h / 2 + dy);
+  return true;
+}
+const offCentre = [
+  [10, 0],
+  [0, 10],
+  [-10, 0],
+  [0, -10],
+  [10, 10],
+  [-10, -10],
+];
+
+// A year played by taps on the touch row, each 10 pixels off its target's centre in turn: every tap must
+// choose the move it was aimed at. Kick and Power-Kick in turn win most years; a lost one counts as played.
+async function yearByTaps(name, page, lines) {
+  const moves = ['Kick', 'Power-Kick'];
+  const wrong = [];
+  let taps = 0;
+  const deadline = Date.now() + 5 * 60 * 1000;
+  let seen = lines.length;
+  while (Date.now() < deadline) {
+    const latest = lines.slice(seen);
+    if (latest.some((l) => l.includes('Bonus Points'))) break;
+    if ((await touchTargets(page)).some((t) => t.label === 'Try Again')) break;
+    if (lines[lines.length - 1] !== "It's Your Turn. Select Your Attack.") {
+      await sleep(100);
+      continue;
+    }
+    const move = moves[taps % 2];
+    const before = lines.length;
+    await tapOffCentre(page, move, offCentre[taps % offCentre.length]);
+    taps++;
+    const until = Date.now() + 5000;
+    while (lines.length === before && Date.now() < until) await sleep(50);
+    if (lines[before] !== `-=-=- ${move.toUpperCase()} -=-=-`) wrong.push(`${move}: ${lines[before]}`);
+    seen = before;
+  }
+  const decided = lines.slice(seen).some((l) => l.includes('Bonus Points'))
+    ? 'won'
+    : (await touchTargets(page)).some((t) => t.label === 'Try Again')
+      ? 'lost'
+      : null;
+  check(
+    decided !== null && taps > 3 && wrong.length === 0,
+    `${name}: a year played by ${taps} taps, each 10 px off its target's centre, came to its decision (${decided})` +
+      `${wrong.length ? `; taps that chose another move: ${wrong.join(', ')}` : ''}`,
+  );
+}
+
+// Screens from a 4K monitor to a short laptop window and a phone turned either way: each screen whole in
+// the viewport, unscrolled and without a sideways pan, drawn as its size asks; the page's text never moves
+// while it loads; a turned phone keeps the game whole; a click or a tap lands where it is aimed at every
+// factor. On a touch screen every control is a finger-sized target, and a year is played by taps.
 async function screensTest() {
   const screens = [
     { name: '1920x1080-dpr2', width: 1920, height: 1080, deviceScaleFactor: 2 },
     { name: '3840x2160-dpr1', width: 3840, height: 2160, deviceScaleFactor: 1 },
-    { name: '390x844-dpr3', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    { name: '500x400-dpr1', width: 500, height: 400, deviceScaleFactor: 1 },
+    { name: '1366x420-dpr1', width: 1366, height: 420, deviceScaleFactor: 1 },
+    {
+      name: '390x844-dpr3',
+      width: 390,
+      height: 844,
+      deviceScaleFactor: 3,
+      isMobile: true,
+      hasTouch: true,
+      turnTo: [844, 390],
+    },
     {
       name: '844x390-dpr3',
       width: 844,
@@ -129,12 +288,19 @@ async function screensTest() {
       hasTouch: true,
       turnTo: [390, 844],
     },
-    { name: '500x400-dpr1', width: 500, height: 400, deviceScaleFactor: 1 },
+    { name: '360x640-dpr2', width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
   ];
+  const years = [];
   for (const screen of screens) {
-    const page = await browser.newPage();
+    const touch = Boolean(screen.hasTouch);
+    // A phone gets a browser of its own, whose only tab is in front: a tab behind another takes no taps,
+    // and the phones' years are played side by side.
+    const own = touch ? await launchChromium() : null;
+    const page = await (own ? own.browser : browser).newPage();
+    const watched = watchPage(page);
+    await watched.setUp();
     await page.setViewport(screen);
-    await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+    await page.goto(server.url + 'index.html?log', { waitUntil: 'load' });
     const titleShown = () =>
       page
         .waitForFunction(
@@ -152,24 +318,41 @@ async function screensTest() {
     await sleep(1500);
     const l = await layout(page);
     check(
-      wholeAtLargestFactor(l),
-      `${screen.name}: the whole title inside the viewport at the largest whole factor (${describe(l)})`,
+      drawnAsItShould(l, touch, 392),
+      `${screen.name}: the whole title inside the viewport, drawn as this size asks (${describe(l)})`,
     );
+    const shift = await page.evaluate(() => window.layoutShift);
+    check(shift <= 0.02, `${screen.name}: nothing shifts while the page loads (layout shift ${shift.toFixed(4)})`);
+    if (touch) {
+      const sized = await fingerSized(page);
+      check(sized.ok, `${screen.name}: every control of the title is a target of 44x44 CSS px or more (${sized.text})`);
+      const close = await page.$eval('#close', (e) => {
+        const r = e.getBoundingClientRect();
+        return [r.width, r.height];
+      });
+      check(
+        close[0] >= 44 && close[1] >= 44,
+        `${screen.name}: the page's "Close" is as large (${close.map((v) => v.toFixed(0)).join('x')})`,
+      );
+    }
     if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}.png` });
     if (screen.turnTo) {
       await page.setViewport({ ...screen, width: screen.turnTo[0], height: screen.turnTo[1] });
       await sleep(1500);
       const turned = await layout(page);
-      check(
-        wholeAtLargestFactor(turned),
-        `${screen.name} turned: the title stays whole at the largest factor (${describe(turned)})`,
-      );
+      check(drawnAsItShould(turned, touch, 392), `${screen.name} turned: the title stays whole (${describe(turned)})`);
       if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}-turned.png` });
+      await page.setViewport(screen);
+      await sleep(1000);
     }
-    // Start New Game, clicked at this factor, brings the play screen at the same factor.
-    const box = await (await page.$('#canvas')).boundingBox();
-    const scale = box.width / 480;
-    await page.mouse.click(box.x + 210.5 * scale, box.y + 230.5 * scale);
+    // Start New Game, clicked (or tapped 10 px below its centre) at this factor, brings the play screen.
+    if (touch) {
+      await tapOffCentre(page, 'Start New Game', [0, 10]);
+    } else {
+      const box = await (await page.$('#canvas')).boundingBox();
+      const scale = box.width / 480;
+      await page.mouse.click(box.x + 210.5 * scale, box.y + 230.5 * scale);
+    }
     const played = await page
       .waitForFunction(
         () => {
@@ -182,15 +365,41 @@ async function screensTest() {
         () => true,
         () => false,
       );
-    check(played, `${screen.name}: a click on "Start New Game" at this factor starts the game`);
+    check(played, `${screen.name}: a ${touch ? 'tap' : 'click'} on "Start New Game" at this factor starts the game`);
+    await sleep(300);
+    const playing = await layout(page);
+    check(
+      drawnAsItShould(playing, touch, 450),
+      `${screen.name}: the whole play screen inside the viewport, unscrolled (${describe(playing)})`,
+    );
     if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}-play.png` });
-    await page.close();
+    if (touch) {
+      const sized = await fingerSized(page);
+      check(
+        sized.ok && (await touchTargets(page)).length === 6,
+        `${screen.name}: the six moves are targets of 44x44 CSS px or more (${sized.text})`,
+      );
+      years.push(
+        yearByTaps(screen.name, page, watched.lines)
+          .then(
+            async () => {
+              if (shotsDir) await page.screenshot({ path: `${shotsDir}/screen-${screen.name}-decided.png` });
+            },
+            (error) => check(false, `${screen.name}: the year by taps stopped: ${error.message}`),
+          )
+          .finally(() => own.cleanUp()),
+      );
+    } else {
+      await page.close();
+    }
   }
+  await Promise.all(years);
 }
 
 const server = await serve(siteDir);
 const { browser, cleanUp } = await launchChromium();
 const failures = [];
+const scratch = [];
 try {
   // A viewport where the game is drawn at its own size, so that its pixels compare with the desktop's.
   const mainViewport = { width: 900, height: 800 };
@@ -217,6 +426,15 @@ try {
           if (node.parentElement && node.parentElement.id === 'spoken') window.spokenLines.push(node.textContent);
         }
     }).observe(document, { childList: true, subtree: true });
+    // Every amount the two progress bars show, as "bar value max".
+    window.progressShown = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        const bar = change.target;
+        if (bar.localName === 'progress')
+          window.progressShown.push(`${bar.id} ${bar.getAttribute('value')} ${bar.getAttribute('max')}`);
+      }
+    }).observe(document, { attributes: true, attributeFilter: ['value'], subtree: true });
   });
   await page.goto(server.url + 'index.html?log', { waitUntil: 'load' });
   // Links the game clicks are recorded; a mail link goes no further in a test.
@@ -384,6 +602,26 @@ try {
 
   // The title menu: the canvas has the title's height once the loading is over.
   check(await waitForSize(480, 392), 'the title menu appears (canvas 480x392)');
+  // The bars counted the game's code, then the music, in bytes up to the files' own sizes.
+  const sizeOf = (name) => fs.statSync(path.join(siteDir, name)).size;
+  const synthName = fs.readdirSync(siteDir).find((n) => /^libfluidsynth.*\.js$/.test(n));
+  await page.waitForFunction(() => window.brimmockPage.fluidSynth !== null, { timeout: 60000 }).catch(() => {});
+  const progress = await page.evaluate(() => window.progressShown);
+  const amounts = (bar) =>
+    progress.filter((p) => p.startsWith(bar + ' ')).map((p) => p.split(' ').slice(1).map(Number));
+  const counts = (bar, total) => {
+    const seen = amounts(bar);
+    return (
+      seen.length >= 3 &&
+      seen.every(([v, m], i) => m === total && v <= m && (i === 0 || v >= seen[i - 1][0])) &&
+      seen[seen.length - 1][0] === total
+    );
+  };
+  check(
+    counts('progress', sizeOf('brimmock.wasm')) && counts('music-progress', sizeOf('brimmock.sf3') + sizeOf(synthName)),
+    `the progress bars count the game's code, then the music, up to their sizes (${amounts('progress').length} and ` +
+      `${amounts('music-progress').length} amounts, last ${JSON.stringify(amounts('progress').pop())} and ${JSON.stringify(amounts('music-progress').pop())})`,
+  );
   await sleep(300);
   await shoot('1-title');
   const scaleShown = await page.evaluate(() => {
@@ -544,10 +782,10 @@ try {
     sameColour(await messageColour(), kinds.player) && (await sameText('play-your-turn', at.message)) >= 0.97;
   // Clicks moveFor(turn) whenever it is the player's turn until the year is decided: a won year moves on
   // to the next year's number (wonShows), a lost one shows "Try Again".
-  async function fightYear(moveFor, wonShows, onMove) {
+  async function fightYear(moveFor, wonShows, onMove, most = Infinity) {
     let turns = 0;
     const deadline = Date.now() + 6 * 60 * 1000;
-    while (Date.now() < deadline) {
+    while (Date.now() < deadline && turns < most) {
       const colour = await messageColour();
       for (const [name, value] of Object.entries(kinds)) if (sameColour(colour, value)) seen.add(name);
       if (await yourTurn()) {
@@ -572,7 +810,7 @@ try {
       if ((await sameText('game-over', at.tryAgain)) >= 0.97) return { decided: 'lost', turns };
       await sleep(100);
     }
-    return { decided: null, turns };
+    return { decided: turns >= most ? 'going on' : null, turns };
   }
   const spokenBeforeYear = (await spokenLines()).length;
   const shownBeforeYear = shownLines.length;
@@ -733,6 +971,46 @@ try {
 
   await screensTest();
 
+  // The server gone after the game's code, before the music: the game plays and says so, the music is
+  // tried again when the network comes back, and the offline copy is kept all the same. In a profile of
+  // its own, with nothing cached.
+  {
+    const context = await browser.createBrowserContext();
+    const late = await context.newPage();
+    await late.setViewport(mainViewport);
+    server.unreachable((name) => name.endsWith('.sf3'));
+    await late.goto(server.url + 'index.html', { waitUntil: 'load' });
+    const without = await late
+      .waitForFunction(() => /could not be loaded/.test(document.getElementById('message').textContent), {
+        timeout: 30000,
+        polling: 100,
+      })
+      .then(
+        () => true,
+        () => false,
+      );
+    const playing = await late.evaluate(() => !document.getElementById('canvas').hidden);
+    check(without && playing, 'with the soundfont out of reach the game starts and says the music could not be loaded');
+    server.unreachable(null);
+    await late.setOfflineMode(true);
+    await late.setOfflineMode(false);
+    const arrived = await late
+      .waitForFunction(
+        async () =>
+          window.brimmockPage.fluidSynth !== null &&
+          document.getElementById('message').textContent === '' &&
+          (await caches.keys()).length === 1 &&
+          (await (await caches.open((await caches.keys())[0])).keys()).some((r) => r.url.endsWith('/brimmock.sf3')),
+        { timeout: 30000, polling: 200 },
+      )
+      .then(
+        () => true,
+        () => false,
+      );
+    check(arrived, 'when the network is back the music arrives, the notice goes, and the offline copy is kept with it');
+    await context.close();
+  }
+
   // A second visit with no network at all: the service worker's cache serves every file, and a year is
   // played from it.
   page = await browser.newPage();
@@ -759,6 +1037,80 @@ try {
       () => 0,
     );
   check(kept > 0, `the service worker keeps the game's files for offline play (${kept} files)`);
+
+  // A new build put on the server while a fight is played: the fight goes on, the page says once that
+  // a new version is ready, a second tab opened meanwhile plays the older build whole from its cache, and
+  // once both are closed the next load runs the new build alone.
+  const buildOf = () => page.evaluate(() => window.brimmockBuild || 'first');
+  await click(at.startNewGame);
+  check(await waitForSize(480, 450), 'Start New Game shows the play screen before the new build comes');
+  const next = nextBuild(siteDir);
+  scratch.push(next.dir);
+  server.serveFrom(next.dir);
+  await page.evaluate(() => window.brimmockPage.checkForUpdate());
+  const notice = await page
+    .waitForFunction(() => document.getElementById('update').textContent, { timeout: 60000, polling: 250 })
+    .then(
+      (h) => h.jsonValue(),
+      () => '',
+    );
+  const noticeBox = await page.$eval('#update', (e) => e.getBoundingClientRect().top);
+  const canvasBottom = await page.$eval('#canvas', (e) => e.getBoundingClientRect().bottom);
+  check(
+    notice !== '' && noticeBox >= canvasBottom,
+    `a new build found during a fight is announced below the game, not over it ("${notice}")`,
+  );
+  const goesOn = await fightYear(
+    (turn) => (turn % 2 ? at.powerKick : at.kick),
+    'play-1997',
+    async () => {},
+    2,
+  );
+  check(
+    goesOn.decided !== null && (await buildOf()) === 'first',
+    `the fight goes on in the first build (${goesOn.turns} moves, ${goesOn.decided})`,
+  );
+  const other = await browser.newPage();
+  await other.setViewport(mainViewport);
+  await other.goto(server.url + 'index.html', { waitUntil: 'load' });
+  const otherStarts = await other
+    .waitForFunction(() => !document.getElementById('canvas').hidden && document.getElementById('update').textContent, {
+      timeout: 30000,
+    })
+    .then(
+      () => true,
+      () => false,
+    );
+  const otherBuild = await other.evaluate(() => ({
+    build: window.brimmockBuild || 'first',
+    marked: document.querySelector('meta[name="build"]') !== null,
+    notice: document.getElementById('update').textContent,
+  }));
+  check(
+    otherStarts && otherBuild.build === 'first' && !otherBuild.marked && otherBuild.notice !== '',
+    `a second tab opened meanwhile plays the first build whole and says the new one is ready (${JSON.stringify(otherBuild)})`,
+  );
+  await other.close();
+  await page.close();
+  page = await browser.newPage();
+  await page.setViewport(mainViewport);
+  page.on('pageerror', (e) => failures.push('page error: ' + e.message));
+  await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+  check(await waitForSize(480, 392), 'with both tabs closed, the next load shows the title menu');
+  const after = await page.evaluate(async () => ({
+    build: window.brimmockBuild || 'first',
+    marked: document.querySelector('meta[name="build"]') !== null,
+    caches: await caches.keys(),
+    notice: document.getElementById('update').textContent,
+  }));
+  check(
+    after.build === 'next' &&
+      after.marked &&
+      after.caches.length === 1 &&
+      after.caches[0] === 'brimmock-' + next.version &&
+      after.notice === '',
+    `the next load runs the new build alone, from its own cache (${JSON.stringify(after)})`,
+  );
   server.close();
   const requestsBefore = server.sent.requests;
   await page.reload({ waitUntil: 'load' });
@@ -779,6 +1131,7 @@ try {
 } finally {
   await cleanUp();
   server.close();
+  for (const dir of scratch) fs.rmSync(dir, { recursive: true, force: true });
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -1,88 +1,13 @@
-// What the browser test and the browser measurements share: a static server for the page's folder on
-// 127.0.0.1, Debian's Chromium started headless with a fresh profile, and a reader for the desktop's PNGs.
+// What the browser test and the browser measurements share: the static server of `make serve-web` for the
+// page's folder on 127.0.0.1, Debian's Chromium started headless with a fresh profile, and a reader for the
+// desktop's PNGs.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.txt': 'text/plain; charset=utf-8',
-  '.sf3': 'application/octet-stream',
-  '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json',
-};
-
-// Serves the files of dir as a plain static server configured for the page would: the compressed copy
-// beside a file (FILE.br, FILE.gz) to a browser that accepts it, and "not modified" to a browser that
-// asks again for a file it has. An empty page at /blank.html is there to compare against. Resolves with
-// its address, a count of the bytes it sent (as sent, and as the files' own sizes) and close(), which
-// also drops the open connections.
-export function serve(dir) {
-  const root = path.resolve(dir);
-  const sent = { bytes: 0, raw: 0, requests: 0 };
-  const server = http.createServer((request, response) => {
-    sent.requests++;
-    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    if (name === '/blank.html') {
-      response.writeHead(200, { 'Content-Type': types['.html'] });
-      response.end('<!doctype html><title>blank</title>');
-      return;
-    }
-    const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    const stat = fs.statSync(file);
-    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
-    const headers = {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      ETag: tag,
-      'Cache-Control': 'no-cache',
-      Vary: 'Accept-Encoding',
-    };
-    if (request.headers['if-none-match'] === tag) {
-      response.writeHead(304, headers);
-      response.end();
-      return;
-    }
-    const accepted = String(request.headers['accept-encoding'] || '');
-    let body = file;
-    for (const [suffix, coding] of [
-      ['.br', 'br'],
-      ['.gz', 'gzip'],
-    ]) {
-      if (new RegExp(`\\b${coding}\\b`).test(accepted) && fs.existsSync(file + suffix)) {
-        body = file + suffix;
-        headers['Content-Encoding'] = coding;
-        break;
-      }
-    }
-    headers['Content-Length'] = fs.statSync(body).size;
-    sent.bytes += headers['Content-Length'];
-    sent.raw += stat.size;
-    response.writeHead(200, headers);
-    fs.createReadStream(body).pipe(response);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => {
-      resolve({
-        url: `http://127.0.0.1:${server.address().port}/`,
-        sent,
-        close: () => {
-          server.close();
-          server.closeAllConnections();
-        },
-      });
-    });
-  });
-}
+export { serve } from './static-server.mjs';
 
 // Debian's Chromium, headless, with a profile of its own that is removed afterwards. Audio waits for a
 // gesture, as in an ordinary browser.

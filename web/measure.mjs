@@ -1,9 +1,13 @@
 // Measures the browser build as a player meets it, each figure beside a blank page's in the same run:
 // - the files' sizes, raw and as served compressed (Brotli, gzip);
 // - the time from navigation to the title menu drawn, on a first visit (nothing cached) and on a second
-//   (the service worker's cache), on this machine's loopback and at 10 Mbit/s with 40 ms of latency:
-//   medians of five fresh browsers; and the bytes each visit took from the server, raw and as sent;
-// - the processor time the page takes while it idles on the title with the music off.
+//   (the service worker's cache), on this machine's loopback and at 10 Mbit/s with 40 ms of latency
+//   (medians of five fresh browsers), and at 1 Mbit/s with 40 ms (a first visit, median of three); the
+//   bytes each visit took from the server, raw and as sent; what the progress bar showed on the way;
+// - the layout shift of a first visit, on this desktop viewport and on a phone's (390x844 at 3, touch);
+// - the processor time the page takes while it idles on the title with the music off, on the title with
+//   its music, and in a fight with its music; the game's and the synthesizer's WebAssembly memory and the
+//   memory of all the browser's processes (their proportional set size), each beside a blank page's.
 // The menu counts as drawn at the first frame the game puts on its canvas whose menu area is the title
 // menu's, pixel for pixel (a fingerprint taken from a first, uncounted load), not when the canvas shows.
 // Usage: node measure.mjs SITE_DIR [IDLE_SECONDS]
@@ -59,6 +63,23 @@ const menuArea = { x: 130, y: 216, w: 328, h: 130 };
 function watchFrames(area, fingerprint) {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   window.menuDrawnAt = null;
+  // The amounts the game's progress bar shows ([ms, value, max]) and the layout shift without input.
+  window.progressShown = [];
+  window.layoutShift = 0;
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      if (change.target.id === 'progress') {
+        window.progressShown.push([
+          performance.now(),
+          Number(change.target.getAttribute('value')),
+          Number(change.target.getAttribute('max')),
+        ]);
+      }
+    }
+  }).observe(document, { attributes: true, attributeFilter: ['value'], subtree: true });
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layoutShift += entry.value;
+  }).observe({ type: 'layout-shift', buffered: true });
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
     if (window.menuDrawnAt !== null || !fingerprint) return;
@@ -108,19 +129,19 @@ async function takeFingerprint(url) {
 
 // One fresh browser: the blank page, the first visit, then (once the service worker keeps every file)
 // the second visit. Times in ms; bytes as the server sent them.
-async function visits(server, fingerprint, throttled) {
+async function visits(server, fingerprint, bitsPerSecond, secondVisit = true) {
   const { browser, cleanUp } = await launchChromium();
   try {
     const page = await browser.newPage();
     await page.setViewport(viewport);
     const session = await page.createCDPSession();
-    if (throttled) {
+    if (bitsPerSecond) {
       await session.send('Network.enable');
       await session.send('Network.emulateNetworkConditions', {
         offline: false,
         latency: 40,
-        downloadThroughput: 10e6 / 8,
-        uploadThroughput: 10e6 / 8,
+        downloadThroughput: bitsPerSecond / 8,
+        uploadThroughput: bitsPerSecond / 8,
       });
     }
     await page.evaluateOnNewDocument(watchFrames, menuArea, fingerprint);
@@ -132,7 +153,11 @@ async function visits(server, fingerprint, throttled) {
       const before = { ...server.sent };
       await page.goto(server.url + 'index.html', { waitUntil: 'load' });
       await page.waitForFunction(() => window.menuDrawnAt !== null, { timeout: 120000, polling: 50 });
-      const drawn = await page.evaluate(() => window.menuDrawnAt);
+      const { drawn, progress, shift } = await page.evaluate(() => ({
+        drawn: window.menuDrawnAt,
+        progress: window.progressShown,
+        shift: window.layoutShift,
+      }));
       // Everything the visit brings: the music, and the service worker with its cache of every file.
       await page.waitForFunction(
         async (offline) =>
@@ -142,10 +167,10 @@ async function visits(server, fingerprint, throttled) {
         offline,
       );
       await sleep(500);
-      return { drawn, raw: server.sent.raw - before.raw, bytes: server.sent.bytes - before.bytes };
+      return { drawn, progress, shift, raw: server.sent.raw - before.raw, bytes: server.sent.bytes - before.bytes };
     };
     const first = await visit();
-    const second = await visit();
+    const second = secondVisit ? await visit() : null;
     return { blank, first, second };
   } finally {
     await cleanUp();
@@ -187,6 +212,23 @@ async function idleCost(browser, page) {
   return { main: (task1 - task0) / idleSeconds, all: (cpu1 - cpu0) / idleSeconds };
 }
 
+// Proportional set size of every Chromium process, in bytes.
+function browserMemory(pid) {
+  let sum = 0;
+  const walk = (p) => {
+    try {
+      const pss = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${p}/smaps_rollup`, 'utf8'));
+      if (pss) sum += Number(pss[1]) * 1024;
+      for (const c of fs.readFileSync(`/proc/${p}/task/${p}/children`, 'utf8').split(' ').filter(Boolean))
+        walk(Number(c));
+    } catch {
+      // A process that ended meanwhile counts nothing.
+    }
+  };
+  walk(pid);
+  return sum;
+}
+
 async function idle(server) {
   const { browser, cleanUp } = await launchChromium();
   try {
@@ -195,16 +237,49 @@ async function idle(server) {
     await page.goto(server.url + 'blank.html', { waitUntil: 'load' });
     await sleep(settleSeconds * 1000);
     const blank = await idleCost(browser, page);
+    const blankMemory = browserMemory(browser.process().pid);
     await page.goto(server.url + 'index.html', { waitUntil: 'load' });
     await page.waitForFunction(() => window.brimmockPage.fluidSynth !== null, { timeout: 120000 });
-    // The first gesture starts the sound; then the music is switched off with "Music Enabled?".
+    // The first gesture starts the sound and the title music.
     await page.keyboard.press('Shift');
+    await page.mouse.move(0, 0);
+    await sleep(settleSeconds * 1000);
+    const titleMusic = await idleCost(browser, page);
+    const memory = await page.evaluate(() => ({
+      game: window.brimmockPage.game.HEAPU8.length,
+      synth: window.brimmockPage.fluidSynth.HEAPU8.length,
+    }));
+    memory.all = browserMemory(browser.process().pid);
+    // Then the music is switched off with "Music Enabled?".
     const box = await (await page.$('#canvas')).boundingBox();
     const scale = box.width / 480;
     await page.mouse.click(box.x + 312.5 * scale, box.y + 280.5 * scale);
     await page.mouse.move(0, 0);
     await sleep(settleSeconds * 1000);
-    return { game: await idleCost(browser, page), blank };
+    const silent = await idleCost(browser, page);
+    // On again, and a fight: the year's music, and the fight runs its steps up to the player's turn.
+    await page.mouse.click(box.x + 312.5 * scale, box.y + 280.5 * scale);
+    await page.mouse.click(box.x + 210.5 * scale, box.y + 230.5 * scale);
+    await page.mouse.move(0, 0);
+    await sleep(2000);
+    const fight = await idleCost(browser, page);
+    return { silent, titleMusic, fight, memory, blank, blankMemory };
+  } finally {
+    await cleanUp();
+  }
+}
+
+// The layout shift of a first visit on a phone, until the music has come.
+async function phoneShift(server) {
+  const { browser, cleanUp } = await launchChromium();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.evaluateOnNewDocument(watchFrames, menuArea, null);
+    await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+    await page.waitForFunction(() => window.brimmockPage.fluidSynth !== null, { timeout: 120000 });
+    await sleep(1000);
+    return await page.evaluate(() => window.layoutShift);
   } finally {
     await cleanUp();
   }
@@ -217,26 +292,54 @@ try {
     console.log(
       `${what.padEnd(48)} ${game.toFixed(unit === 'ms' ? 0 : 4).padStart(9)} ${unit}  blank page ${blank.toFixed(unit === 'ms' ? 0 : 4)} ${unit}  ratio ${(game / blank).toFixed(2)}`,
     );
-  for (const throttled of [false, true]) {
+  const lines = [
+    { name: 'on loopback', bits: 0, browsers },
+    { name: 'at 10 Mbit/s and 40 ms', bits: 10e6, browsers },
+    { name: 'at 1 Mbit/s and 40 ms', bits: 1e6, browsers: Math.min(3, browsers), once: true },
+  ];
+  const shifts = [];
+  for (const line of lines) {
     const runs = [];
-    for (let i = 0; i < browsers; i++) runs.push(await visits(server, fingerprint, throttled));
-    const line = throttled ? 'at 10 Mbit/s and 40 ms' : 'on loopback';
+    for (let i = 0; i < line.browsers; i++) runs.push(await visits(server, fingerprint, line.bits, !line.once));
     const blank = median(runs.map((r) => r.blank));
     console.log(
-      `\n${line}, medians of ${browsers} fresh browsers ` +
-        `(first visits ${runs.map((r) => r.first.drawn.toFixed(0)).join(' ')} ms; second ${runs.map((r) => r.second.drawn.toFixed(0)).join(' ')} ms)`,
+      `\n${line.name}, medians of ${line.browsers} fresh browsers ` +
+        `(first visits ${runs.map((r) => r.first.drawn.toFixed(0)).join(' ')} ms` +
+        `${line.once ? '' : `; second ${runs.map((r) => r.second.drawn.toFixed(0)).join(' ')} ms`})`,
     );
     row('first visit: to the title menu drawn', median(runs.map((r) => r.first.drawn)), blank, 'ms');
-    row('second visit: to the title menu drawn', median(runs.map((r) => r.second.drawn)), blank, 'ms');
-    for (const visit of ['first', 'second']) {
+    if (!line.once) row('second visit: to the title menu drawn', median(runs.map((r) => r.second.drawn)), blank, 'ms');
+    for (const visit of line.once ? ['first'] : ['first', 'second']) {
       const r = runs[0][visit];
       console.log(`${visit} visit: bytes from the server ${kb(r.bytes)} as sent, ${kb(r.raw)} raw`);
     }
+    // What the bar showed on the way: how many amounts, and a few of them with their times.
+    const shown = runs[0].first.progress;
+    const some = shown.filter((_, i) => i % Math.max(1, Math.floor(shown.length / 4)) === 0 || i === shown.length - 1);
+    console.log(
+      `first visit: the progress bar showed ${shown.length} amounts` +
+        (shown.length
+          ? `: ${some.map(([at, value, max]) => `${kb(value)} of ${kb(max)} at ${at.toFixed(0)} ms`).join(', ')}`
+          : ''),
+    );
+    shifts.push(...runs.map((r) => r.first.shift));
   }
-  const { game, blank } = await idle(server);
   console.log('');
-  row('idle on the title, music off: main thread', game.main, blank.main, 's/s');
-  row('idle on the title, music off: all processes', game.all, blank.all, 's/s');
+  console.log(
+    `layout shift of a first visit: ${median(shifts).toFixed(4)} at ${viewport.width}x${viewport.height} (median of ${shifts.length}), ` +
+      `${(await phoneShift(server)).toFixed(4)} at 390x844 at 3 with touch; a blank page 0`,
+  );
+  const { silent, titleMusic, fight, memory, blank, blankMemory } = await idle(server);
+  console.log('');
+  row('idle on the title, music off: main thread', silent.main, blank.main, 's/s');
+  row('idle on the title, music off: all processes', silent.all, blank.all, 's/s');
+  row('the title with its music: all processes', titleMusic.all, blank.all, 's/s');
+  row('a fight with its music: all processes', fight.all, blank.all, 's/s');
+  const mib = (n) => (n / 1048576).toFixed(1);
+  console.log(
+    `memory with the title's music: the game's WebAssembly ${mib(memory.game)} MiB, the synthesizer's ${mib(memory.synth)} MiB; ` +
+      `all processes ${mib(memory.all)} MiB, a blank page ${mib(blankMemory)} MiB (+${mib(memory.all - blankMemory)} MiB)`,
+  );
 } finally {
   server.close();
 }
