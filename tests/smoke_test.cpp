@@ -5,6 +5,7 @@
 // against the message lines shown.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -34,6 +35,9 @@ using namespace testing_support;
 
 // What the window manager would send when the user clicks the close box (defined at the end of the file).
 bool AskToClose(const std::string& display, unsigned long window);
+// Pings the window as a window manager does to learn whether it still answers, and waits for the answer
+// within the limit (defined at the end of the file).
+bool AnswersPing(const std::string& display, unsigned long window, std::chrono::milliseconds limit);
 
 std::uint32_t PixelOfScreenshot(const std::string& display, const std::string& window,
                                 const std::filesystem::path& file, int x, int y) {
@@ -181,8 +185,8 @@ struct YearSteering {
   std::vector<std::string> beforeStart;
   std::function<std::string()> keyNow = [] { return std::string("5"); };
   std::function<void(const std::string& key)> beforeKey = [](const std::string&) {};
-  // Whether enough of the year has been played, before it is decided.
-  std::function<bool()> enough = [] { return false; };
+  // How long the year may take to be decided.
+  std::chrono::seconds longest{300};
 };
 
 // Plays the real program with these arguments under a private display through a year by keys alone,
@@ -246,13 +250,13 @@ void PlayAYearByKeys(const std::filesystem::path& dir, const std::vector<std::st
   bool lost = false;
   won = false;
   const auto start = std::chrono::steady_clock::now();
-  while (!won && !lost && !steering.enough() && std::chrono::steady_clock::now() - start < 300s) {
+  while (!won && !lost && std::chrono::steady_clock::now() - start < steering.longest) {
     if (const std::string now = steering.keyNow(); !now.empty()) key(now.c_str());
     std::this_thread::sleep_for(300ms);
     won = PlaysTrack(gameDir, 3);
     lost = PlaysTrack(gameDir, 8);
   }
-  ASSERT_TRUE(won || lost || steering.enough()) << "the year was not decided";
+  ASSERT_TRUE(won || lost) << "the year was not decided";
   if (lost) {
     steering.beforeKey("t");
     key("t");
@@ -409,9 +413,9 @@ TEST(Smoke, AReplayInTheWindowPlaysByItselfUntilEscape) {
 // speaks each line with espeak-ng at a brisk but real rate: a key is pressed at every look, a third of a
 // second apart, whoever's turn it is (a kick at the turn the moment it shows, a refused move and the
 // question of the lives during Morvane's). The voice sets the pace: every line shown is said whole and
-// in order, no news is cut off, and the voice is never more than a line behind the screen. With "Fast
-// Messages?" ticked the whole year is played to its end; unticked, every step takes two seconds or more
-// and a year about six minutes, so its first 40 lines are played, a few minutes being what the run has.
+// in order, no news is cut off, and the voice is never more than a line behind the screen. The whole year
+// is played to its end both ways; with "Fast Messages?" unticked every step takes two seconds or more and
+// the year about six minutes, which the suite runs beside the others.
 struct RealVoiceYear : ::testing::TestWithParam<bool> {};
 
 TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
@@ -460,7 +464,7 @@ TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
     // A power kick at every look, whoever's turn it is, and every twentieth look the question of the lives.
     return std::string(++looks % 20 == 0 ? "l" : "6");
   };
-  if (!fast) steering.enough = [&] { return ShownMessages(log).size() >= 40; };
+  if (!fast) steering.longest = 480s;
   bool won = false;
   PlayAYearByKeys(dir.path, {"--speak"}, {{"SPEECHD_ADDRESS", daemon.Address()}, {"BRIMMOCK_LOG", "1"}}, steering,
                   errors, won);
@@ -470,9 +474,7 @@ TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
     ADD_FAILURE() << "the game's error output:\n" << errorOutput;
   }
   if (HasFatalFailure()) return;
-  if (fast) {
-    EXPECT_TRUE(won) << "the year was lost";
-  }
+  EXPECT_TRUE(won) << "the year was lost";
 
   // Every message line shown was said to its end, in order, but for hand-overs and the player's banners,
   // which may give way.
@@ -489,9 +491,7 @@ TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
   ASSERT_LE(saidNews.size(), news.size());
   EXPECT_TRUE(std::equal(saidNews.begin(), saidNews.end(), news.begin())) << "every line of news said whole, in order";
   EXPECT_LE(news.size() - saidNews.size(), 1u) << "news shown but never said";
-  if (fast) {
-    EXPECT_NE(std::find(saidNews.begin(), saidNews.end(), "Ring: You Have DEFEATED Morvane!!!"), saidNews.end());
-  }
+  EXPECT_NE(std::find(saidNews.begin(), saidNews.end(), "Ring: You Have DEFEATED Morvane!!!"), saidNews.end());
   EXPECT_GT(news.size(), 10u) << "too few lines shown to be a year";
   EXPECT_LE(mostBehind, 1u) << "the voice fell more than a line behind the screen:\n" << whereBehind;
   const auto saidAt = [&](const std::string& text) {
@@ -500,19 +500,18 @@ TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
   };
   EXPECT_LT(saidAt("Not your turn"), static_cast<long>(saidWhole.size())) << "a refused move says why";
   EXPECT_LT(saidAt("You "), static_cast<long>(saidWhole.size())) << "the lives were said";
-  if (fast) {
-    EXPECT_LT(saidAt("Ring: You received"), saidAt("Year 1997.")) << "the bonus is said whole before the next year";
-  }
+  EXPECT_LT(saidAt("Ring: You received"), saidAt("Year 1997.")) << "the bonus is said whole before the next year";
 }
 
 INSTANTIATE_TEST_SUITE_P(FastMessages, RealVoiceYear, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Fast" : "Slow"; });
 
 // A speech-dispatcher that stops answering for ten seconds in the middle of a fight, and later one that
-// is ended and started anew: the game goes on throughout, in silence while the daemon is away, closes its
-// fight when asked, speaks again once a daemon answers, and ends cleanly on SIGTERM.
+// is ended and started anew, with openbox managing the window: the game goes on throughout, in silence
+// while the daemon is away, answers every ping and closes its fight when asked, speaks again once a
+// daemon answers, and ends cleanly on SIGTERM.
 TEST(Smoke, ASpeechDaemonThatStopsOrRestartsNeverHoldsTheGame) {
-  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "timeout", "openbox", "xprop"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   const std::string missing = SpeechDaemon::Missing();
@@ -535,6 +534,13 @@ TEST(Smoke, ASpeechDaemonThatStopsOrRestartsNeverHoldsTheGame) {
   VirtualDisplay xvfb = StartXvfb();
   ASSERT_FALSE(xvfb.name.empty()) << "Xvfb did not start";
   const Environment x{{"DISPLAY", xvfb.name}};
+  // Its notes on a menu it does not find go nowhere.
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const Child windowManager = Spawn({"openbox", "--sm-disable"}, x, nowhere, STDOUT_FILENO, SIGTERM, true);
+  if (nowhere >= 0) close(nowhere);
+  ASSERT_TRUE(Eventually([&] {
+    return Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, x).find("window id") != std::string::npos;
+  })) << "openbox did not start";
   const std::filesystem::path suppressions = dir.path / "lsan.supp";
   std::ofstream(suppressions) << "leak:libdbus-1.so\n";
   const char* lsan = std::getenv("LSAN_OPTIONS");
@@ -573,16 +579,22 @@ TEST(Smoke, ASpeechDaemonThatStopsOrRestartsNeverHoldsTheGame) {
     return std::count_if(spoken.begin(), spoken.end(), IsSpokenMessage);
   };
   ASSERT_TRUE(Eventually([&] { return saysMessages() > 0; })) << "nothing said:\n" << daemon->Reports();
+  ASSERT_TRUE(AnswersPing(xvfb.name, std::stoul(window), 2s)) << "the window does not answer pings at all";
 
-  // Ten seconds of a daemon that does not answer: the fight goes on, kicks and all, and closing the
-  // window goes back to the title at once, and Enter into a fight again.
+  // Ten seconds of a daemon that does not answer: the fight goes on, kicks and all, every ping is answered
+  // at once, and closing the window goes back to the title at once, and Enter into a fight again.
   daemon->Pause();
   const std::size_t shownAtPause = ShownMessages(log).size();
   const auto pausedAt = std::chrono::steady_clock::now();
   bool closed = false;
+  int pings = 0, unanswered = 0;
   while (std::chrono::steady_clock::now() - pausedAt < 10s) {
     key("5");
-    std::this_thread::sleep_for(300ms);
+    ++pings;
+    // Window managers take a window that leaves a ping unanswered for a few seconds as hung; a second is
+    // long on a loaded machine for a window that still takes its events.
+    if (!AnswersPing(xvfb.name, std::stoul(window), 1s)) ++unanswered;
+    std::this_thread::sleep_for(100ms);
     if (!closed && std::chrono::steady_clock::now() - pausedAt > 5s) {
       ASSERT_TRUE(AskToClose(xvfb.name, std::stoul(window)));
       EXPECT_TRUE(Eventually([&] { return ClientSize(x, window) == "480x392"; }, 3s)) << "the close went unanswered";
@@ -591,6 +603,8 @@ TEST(Smoke, ASpeechDaemonThatStopsOrRestartsNeverHoldsTheGame) {
     }
   }
   EXPECT_GE(ShownMessages(log).size(), shownAtPause + 4) << "the fight stood still while the daemon did";
+  EXPECT_GT(pings, 10);
+  EXPECT_EQ(unanswered, 0) << "pings went unanswered while the daemon was stopped";
   daemon->Resume();
   const auto spokenAtResume = static_cast<std::ptrdiff_t>(saysMessages());
   EXPECT_TRUE(Eventually(
@@ -650,6 +664,47 @@ bool AskToClose(const std::string& display, unsigned long window) {
   XFlush(d);
   XCloseDisplay(d);
   return sent;
+}
+
+bool AnswersPing(const std::string& display, unsigned long window, std::chrono::milliseconds limit) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  // The window answers on the root window, to whoever watches its children there.
+  const Window root = DefaultRootWindow(d);
+  XSelectInput(d, root, SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+  // Each ping carries a stamp of its own, so that an answer to openbox's or an earlier one is not taken.
+  static long stamp = 1;
+  const long mine = ++stamp;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = protocols;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(ping);
+  e.xclient.data.l[1] = mine;
+  e.xclient.data.l[2] = static_cast<long>(window);
+  bool answered = false;
+  if (XSendEvent(d, window, False, NoEventMask, &e) != 0) {
+    XFlush(d);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!answered) {
+      while (!answered && XPending(d) > 0) {
+        XEvent got{};
+        XNextEvent(d, &got);
+        answered = got.type == ClientMessage && got.xclient.window == root && got.xclient.message_type == protocols &&
+                   got.xclient.data.l[0] == static_cast<long>(ping) && got.xclient.data.l[1] == mine;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (answered || left <= 0) break;
+      pollfd waiting{ConnectionNumber(d), POLLIN, 0};
+      poll(&waiting, 1, static_cast<int>(left));
+    }
+  }
+  XCloseDisplay(d);
+  return answered;
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ class SpeechDaemon {
   // to 15 s for it to take clients. It is ended when this object goes. With wordsPerMinute above 0, the
   // module speaks at that rate, which the client's own rate moves by one word a minute for each step.
   explicit SpeechDaemon(const std::string& folder, int wordsPerMinute = 0);
+  // A daemon stopped by Pause is continued first, so that it takes the end signal and ends its modules
+  // rather than leaving them running.
+  ~SpeechDaemon() { Resume(); }
+  SpeechDaemon(const SpeechDaemon&) = delete;
+  SpeechDaemon& operator=(const SpeechDaemon&) = delete;
 
   // "unix_socket:PATH", the value for SPEECHD_ADDRESS; empty when the daemon did not come up.
   const std::string& Address() const { return address_; }
