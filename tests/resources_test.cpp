@@ -211,7 +211,8 @@ struct Cue {
   double seconds;
 };
 
-const Cue kCues[] = {{10, 74204, 0.420}, {11, 109728, 0.622}, {12, 11428, 0.065}, {13, 30592, 0.173}};
+const Cue kCues[] = {
+    {10, 74204, 0.420}, {11, 109728, 0.622}, {12, 11428, 0.065}, {13, 30592, 0.173}, {15, 28268, 0.160}};
 
 void PrintTo(const Cue& cue, std::ostream* out) {
   *out << "CUSTOM " << cue.number << ", " << cue.bytes << " bytes, " << cue.seconds << " s";
@@ -275,12 +276,12 @@ TEST(ResourcesTest, InstructionsArePlainAsciiLinesEndedByCrLfWithOneZeroByteAtTh
   EXPECT_EQ(lines, 199);
 }
 
-TEST(ResourcesTest, OnlyTheCustomNumbersTwoToFourteenExist) {
+TEST(ResourcesTest, OnlyTheCustomNumbersTwoToFifteenExist) {
   const platform::EmbeddedResourceStore store;
   EXPECT_TRUE(store.Read("CUSTOM", 1).empty());
-  EXPECT_TRUE(store.Read("CUSTOM", 15).empty());
+  EXPECT_TRUE(store.Read("CUSTOM", 16).empty());
   EXPECT_TRUE(store.Read("RCDATA", 2).empty());
-  for (std::int16_t number = 2; number <= 14; ++number) {
+  for (std::int16_t number = 2; number <= 15; ++number) {
     EXPECT_FALSE(store.Read("CUSTOM", number).empty()) << "resource " << number;
   }
 }

@@ -12,7 +12,7 @@ using media_test::Bytes;
 
 struct SoundEffectsFixture : ::testing::Test {
   SoundEffectsFixture() {
-    for (std::int16_t number = 10; number <= 13; ++number) {
+    for (std::int16_t number : {10, 11, 12, 13, 15}) {
       store.resources[number] = Bytes("RIFF cue from resource " + std::to_string(number));
     }
     soundEnabled = true;
@@ -37,7 +37,7 @@ TEST_F(SoundEffectsFixture, EachCuePlaysItsOwnCopyOfItsResource) {
   struct Case {
     std::int16_t cue;
     std::int16_t resource;  // 0: silence
-  } cases[] = {{1, 10}, {2, 11}, {3, 12}, {4, 13}, {0, 0}, {5, 0}, {-1, 0}};
+  } cases[] = {{1, 10}, {2, 11}, {3, 12}, {4, 13}, {5, 15}, {0, 0}, {6, 0}, {-1, 0}};
   for (const Case& c : cases) {
     player.played.clear();
     effects.PlaySoundEffect(engine::SoundCue{c.cue});
@@ -53,7 +53,7 @@ TEST_F(SoundEffectsFixture, EachCuePlaysItsOwnCopyOfItsResource) {
 TEST_F(SoundEffectsFixture, AnUncheckedBoxSilencesEveryCueAndNothingIsRememberedForLater) {
   effects.LoadBuffers(store);
   soundEnabled = false;
-  for (std::int16_t cue = 1; cue <= 4; ++cue) effects.PlaySoundEffect(engine::SoundCue{cue});
+  for (std::int16_t cue = 1; cue <= 5; ++cue) effects.PlaySoundEffect(engine::SoundCue{cue});
   EXPECT_TRUE(player.played.empty());
 
   soundEnabled = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -533,3 +534,55 @@ TEST_F(SpokenGame, TheVoiceKeysRepeatReviewSilenceAndPaceOnlyWhileSpeechIsOn) {
 }
 
 }  // namespace
+
+// A move key pressed in Morvane's turn sounds its own cue at once, at every press, cuts off nothing, and
+// its reason is said once, after the line being said; with speech off the key stays as silent as ever.
+TEST_F(SpokenGame, ARefusedMoveSoundsAtEveryPressWhileItsReasonWaitsForTheNews) {
+  OpenSpeech(true);
+  h.StartProgram();
+  h.random.SetFallback(0.5f);
+  ASSERT_TRUE(Press(Key::Enter));
+  ASSERT_TRUE(h.WaitForPlayersTurn());
+  HearItOut();
+  const auto refusedSounds = [&] {
+    return std::count_if(h.wavPlayer.played.begin(), h.wavPlayer.played.end(),
+                         [&](const auto& played) { return played.data() == h.game.Sounds.SoundRefused.data(); });
+  };
+  // Morvane's news (her attack, her blow), which nothing may cut off, not her hand-over, which may give way.
+  const std::string handOver = shell::SpokenMessage(engine::MorvanesTurnMessage, MessageKind::MorvaneSide);
+  const auto morvanesNewsBeingSaid = [&] {
+    for (int ms = 0; ms < 60000; ms += 10) {
+      const std::optional<std::size_t> at = speech->Saying();
+      if (h.game.Match.TurnState == engine::TurnState::MorvanesTurn && at &&
+          speech->lines[*at].text.starts_with("Foe: ") && speech->lines[*at].text != handOver) {
+        return true;
+      }
+      Advance(10);
+    }
+    return false;
+  };
+  ASSERT_TRUE(Press(CharacterKey('5')));
+  ASSERT_TRUE(morvanesNewsBeingSaid());
+  const std::size_t saying = *speech->Saying();
+  const std::size_t cutBefore = speech->CutOff().size();
+  ASSERT_TRUE(Press(CharacterKey('1')));
+  EXPECT_EQ(refusedSounds(), 1) << "the refusal is heard at once";
+  Advance(50);
+  ASSERT_TRUE(Press(CharacterKey('2')));
+  EXPECT_EQ(refusedSounds(), 2) << "and at every press";
+  EXPECT_EQ(speech->Saying(), saying) << "the line being said goes on";
+  EXPECT_EQ(speech->CutOff().size(), cutBefore);
+  while (speech->Saying() == saying) Advance(10);
+  Advance(10);
+  const std::vector<std::string> said = Said();
+  EXPECT_EQ(
+      std::count(said.begin() + static_cast<long>(saying) + 1, said.end(), "Not your turn: Morvane is attacking."), 1)
+      << "the reason is said once, after the line being said";
+
+  ASSERT_TRUE(Press(CharacterKey('s'), false, true));
+  while (h.game.Match.TurnState != engine::TurnState::PlayersTurn) Advance(10);
+  ASSERT_TRUE(Press(CharacterKey('5')));
+  while (h.game.Match.TurnState != engine::TurnState::MorvanesTurn) Advance(10);
+  ASSERT_TRUE(Press(CharacterKey('1')));
+  EXPECT_EQ(refusedSounds(), 2) << "no refusal sound with speech off";
+}

@@ -58,6 +58,8 @@ enum class SoundCue : std::int16_t {
   MorvaneBlowLands = 2,
   Click = 3,
   MorvaneAnnouncesAttack = 4,
+  // A move key the fight did not take, heard only while speech is on: the fight itself never plays it.
+  MoveRefused = 5,
 };
 
 // The built-in music pieces; a level plays track level + 1, so the five years play 2 to 6.

@@ -16,6 +16,7 @@ void SoundEffects::LoadBuffers(const platform::ResourceStore& resources) {
   SoundMorvaneHit = Copy(resources, 11);
   SoundClick = Copy(resources, 12);
   SoundMorvaneAttack = Copy(resources, 13);
+  SoundRefused = Copy(resources, 15);
 }
 
 void SoundEffects::PlaySoundEffect(engine::SoundCue cue) {
@@ -32,6 +33,9 @@ void SoundEffects::PlaySoundEffect(engine::SoundCue cue) {
       break;
     case engine::SoundCue::MorvaneAnnouncesAttack:
       player_.Play(SoundMorvaneAttack);
+      break;
+    case engine::SoundCue::MoveRefused:
+      player_.Play(SoundRefused);
       break;
   }
 }

@@ -1,4 +1,4 @@
-// The four sound cues of the fight and the menus, played from WAV images kept in memory for the whole run.
+// The sound cues of the fight and the menus, played from WAV images kept in memory for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ class SoundEffects {
   SoundEffects(std::function<bool()> soundEnabled, platform::WavPlayer& player)
       : soundEnabled_(std::move(soundEnabled)), player_(player) {}
 
-  // Reads the four cues from resources "CUSTOM" 10 to 13; done once, during loading.
+  // Reads the cues from resources "CUSTOM" 10 to 13 and 15; done once, during loading.
   void LoadBuffers(const platform::ResourceStore& resources);
   // Plays the cue's sound; does nothing while "Sound Effects?" is unticked, and never waits.
   void PlaySoundEffect(engine::SoundCue cue);
@@ -29,6 +29,7 @@ class SoundEffects {
   std::vector<std::uint8_t> SoundMorvaneHit;
   std::vector<std::uint8_t> SoundClick;
   std::vector<std::uint8_t> SoundMorvaneAttack;
+  std::vector<std::uint8_t> SoundRefused;
 
  private:
   std::function<bool()> soundEnabled_;

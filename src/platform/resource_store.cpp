@@ -20,7 +20,7 @@ std::span<const std::uint8_t> EmbeddedResourceStore::Read(std::string_view type,
   char name[32];
   if (number >= 2 && number <= 9) {
     std::snprintf(name, sizeof name, "music/%02d.mid", number);
-  } else if (number >= 10 && number <= 13) {
+  } else if ((number >= 10 && number <= 13) || number == 15) {
     std::snprintf(name, sizeof name, "sounds/%02d.wav", number);
   } else if (number == 14) {
     std::snprintf(name, sizeof name, "instructions.txt");

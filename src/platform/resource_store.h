@@ -15,7 +15,7 @@ class ResourceStore {
 };
 
 // The resources compiled into this program: "CUSTOM" 2 to 9 are the tunes, 10 to 13 the sound cues,
-// 14 the instructions document.
+// 14 the instructions document, 15 the cue of a refused move that only speech plays.
 class EmbeddedResourceStore : public ResourceStore {
  public:
   std::span<const std::uint8_t> Read(std::string_view type, std::int16_t number) const override;

@@ -24,6 +24,7 @@ Game::Game(forms::EventLoop& loop, Services services)
   loop_.AddTimer(Window.StepTimer);
   loop_.AddTimer(Window.MusicTimer);
   WireEventHandlers();
+  Speaking.PlayCue = [this](engine::SoundCue cue) { PlaySoundEffect(cue); };
   Speaking.Listen(Match);
   Timers.PaceBy([this] { return Voice.HoldsTheFight(); });
 }

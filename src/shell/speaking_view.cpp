@@ -162,8 +162,10 @@ void SpeakingView::SayRefusedMove(engine::TurnState turn) {
     default:
       why = "Not yet: wait for your turn.";
   }
-  // The reason waits for the news being said, and is said once until the turn changes hands: a player who
-  // presses again and again has heard it, and each saying would hold up the fight.
+  // The sound tells at once, at every press, that the key was refused; the reason waits for the news being
+  // said, and is said once until the turn changes hands: a player who presses again and again has heard
+  // it, and each saying would hold up the fight.
+  if (narrator_.On() && PlayCue) PlayCue(engine::SoundCue::MoveRefused);
   if (why != refusalSaid_ && narrator_.Say(why, Cut::Answer)) refusalSaid_ = why;
 }
 

@@ -2,6 +2,8 @@
 // each message, each screen, the focused control, and the answers to the keys that ask for the state.
 #pragma once
 
+#include <functional>
+
 #include "engine/fight_view.h"
 #include "engine/match.h"
 #include "shell/main_form.h"
@@ -18,6 +20,8 @@ class SpeakingView : public engine::FightView {
   void Listen(const engine::Match& match);
   // Switches speech; once on, it says where the player is.
   void SwitchSpeech(bool on);
+  // Plays a sound cue, for the sound of a refused move.
+  std::function<void(engine::SoundCue)> PlayCue;
 
   void ShowMessage(const std::string& text, engine::MessageKind kind) override;
   void ShowScore(std::int16_t score) override;
