@@ -1,14 +1,18 @@
 // The window as drawn and as clicked: pixels where the window design fixes them, the stacking of the
 // real design, the built-in fonts and the self-sized labels' real areas.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "forms/fonts.h"
 #include "forms/renderer.h"
 #include "platform/embedded_files.h"
+#include "platform/sdl_handles.h"
 #include "shell/main_form.h"
 #include "shell/main_window.h"
 #include "shell/picture_store.h"
@@ -608,3 +612,88 @@ TEST_F(DesignedWindow, HiddenWidgetsTakeNoClicks) {
 }
 
 }  // namespace
+
+// Frames drawn again on the window's own surface leave the play picture that surface still shows in
+// place: a new message, a moving life bar or a partial frame shows exactly what a frame drawn from
+// nothing shows, and the picture is no longer held decoded. What changes over the picture itself (a
+// transparent caption coming and going, another picture, the message line hidden) is drawn as from
+// nothing too.
+TEST_F(DesignedWindow, FramesDrawnAgainOnTheSameSurfaceLeaveThePictureItShowsInPlace) {
+  const shell::PictureStore store;
+  forms::Label overPicture{"OverPicture"};
+  overPicture.BackStyle = forms::BackStyle::Transparent;
+  overPicture.ForeColor = Color{255, 255, 255};
+  overPicture.Font = f.InfoText.Font;
+  overPicture.Left = 40;
+  overPicture.Top = 40;
+  overPicture.Width = 400;
+  overPicture.Height = 40;
+  overPicture.Visible = false;
+  f.PlayArea.Add(overPicture);
+  PlayScreen();
+  const forms::Picture scene = store.Pictures[0].Picture, over = store.Pictures[5].Picture;
+  const forms::Picture sceneApart = shell::LoadDesignPicture("1996"), overApart = shell::LoadDesignPicture("gameover");
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool pictureDecoded;          // whether drawing the change needs the picture's pixels
+    bool onlyTheMessage = false;  // drawn as a partial frame of the message line alone
+  };
+  const Change changes[] = {
+      {"a new message", [&] { f.InfoText.Caption = "Morvane Attacks You With Her Arrow Of Love!"; }, false},
+      {"a life bar moving", [&] { f.PlayerLife.Width -= 20; }, false},
+      {"a message as wide as its line",
+       [&] { f.InfoText.Caption = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"; }, false},
+      {"a message in a partial frame", [&] { f.InfoText.Caption = "You Dodge."; }, false, true},
+      {"a transparent caption shown over the picture",
+       [&] {
+         overPicture.Caption = "Over the picture";
+         overPicture.Visible = true;
+       },
+       true},
+      {"the caption changed", [&] { overPicture.Caption = "Changed"; }, true},
+      {"the caption hidden", [&] { overPicture.Visible = false; }, true},
+      {"the message after the caption went", [&] { f.InfoText.Caption = "Again."; }, false},
+      {"the message line hidden", [&] { f.InfoText.Visible = false; }, true},
+      {"the message line back", [&] { f.InfoText.Visible = true; }, false},
+      {"another picture", [&] { f.PlayArea.Picture = over; }, true},
+      {"the message over it", [&] { f.InfoText.Caption = "Game over."; }, false},
+  };
+  for (int scale : {1, 2, 3}) {
+    const std::string size = std::to_string(scale) + "x";
+    f.PlayArea.Picture = scene;
+    f.InfoText.Visible = true;
+    f.InfoText.Caption = "It's Your Turn. Select Your Attack.";
+    f.PlayerLife.Width = 120;
+    forms::Renderer onWindow{fonts};
+    const platform::SurfacePtr window(
+        SDL_CreateRGBSurfaceWithFormat(0, 480 * scale, 450 * scale, 32, SDL_PIXELFORMAT_RGB888));
+    ASSERT_TRUE(window);
+    onWindow.Draw(f, *window, scale);
+    for (const Change& change : changes) {
+      change.apply();
+      if (change.onlyTheMessage) {
+        const SDL_Rect message{f.InfoText.Left * scale, f.InfoText.Top * scale, f.InfoText.Width * scale,
+                               f.InfoText.Height * scale};
+        onWindow.Draw(f, *window, scale, 0, 0, &message, true);
+      } else {
+        onWindow.Draw(f, *window, scale, 0, 0, nullptr, true);
+      }
+      const std::string held = HeldRenderings(f.PlayArea.Picture);
+      if (!change.onlyTheMessage) {
+        EXPECT_EQ(held, change.pictureDecoded ? size : "") << change.what << " at " << size;
+      }
+      // Drawn from nothing by a renderer of its own, from the same pictures decoded apart, so that it
+      // neither decodes nor lets go of the pictures the window's renderer holds.
+      const forms::Picture shownPicture = f.PlayArea.Picture;
+      f.PlayArea.Picture = shownPicture == scene ? sceneApart : overApart;
+      const forms::ImageData fromNothing = forms::Renderer{fonts}.Render(f, scale);
+      f.PlayArea.Picture = shownPicture;
+      forms::ImageData shown = fromNothing;
+      std::memcpy(shown.Pixels.data(), window->pixels, shown.Pixels.size() * 4);
+      for (std::uint32_t& pixel : shown.Pixels) pixel &= 0xFFFFFFu;
+      EXPECT_TRUE(shown.Pixels == fromNothing.Pixels) << change.what << " at " << size;
+    }
+  }
+}

@@ -129,7 +129,13 @@ struct Renderer::Impl {
   int s = 1;           // target pixels for each design pixel
   int ox = 0, oy = 0;  // the form's top left on the target
   SDL_Rect clip{};     // on the target
-  std::map<std::string, SurfacePtr> texts;
+  // Each rendered line with the number of the drawing that last used it.
+  struct RenderedLine {
+    SurfacePtr surface;
+    unsigned drawing = 0;
+  };
+  std::map<std::string, RenderedLine> texts;
+  unsigned drawing = 0;
   // Pictures at the scale they were last drawn at; an entry whose picture has gone is made again.
   struct ScaledPicture {
     std::weak_ptr<const ImageData> source;
@@ -139,6 +145,30 @@ struct Renderer::Impl {
   int picturesScale = 1;
   // The pictures this frame has drawn so far.
   std::vector<const ImageData*> drawnPictures;
+  // The picture box whose picture the passes drawing around it leave as the target holds it.
+  const PictureBox* keptBox = nullptr;
+
+  // The largest picture a frame shows in a picture box, with what is drawn over it.
+  struct PictureUnder {
+    const PictureBox* box = nullptr;
+    Picture picture;
+    SDL_Rect shown{};  // where its pixels show on the target
+    // Each widget drawn over it, as much as it touches of `shown`; a picture box counts whole, with what it holds.
+    std::vector<SDL_Rect> covers;
+    // Whether every one of them paints each pixel it touches, whatever lay there before.
+    bool coversFill = true;
+  };
+  // What the target holds of that picture since the last drawing on it: its pixels wherever none of
+  // `covers` lies, so long as the target is the same one at the same place and scale.
+  struct HeldPicture {
+    bool valid = false;
+    const SDL_Surface* target = nullptr;
+    int w = 0, h = 0, s = 0, ox = 0, oy = 0;
+    const PictureBox* box = nullptr;
+    std::weak_ptr<const ImageData> picture;
+    SDL_Rect shown{};
+    std::vector<SDL_Rect> covers;
+  } held;
 
   Uint32 Map(Color c) const { return SDL_MapRGB(target->format, c.R, c.G, c.B); }
 
@@ -183,7 +213,7 @@ struct Renderer::Impl {
 
   // Lets go of every picture held for drawing, at every size, whose picture the frame did not draw: a
   // picture no longer shown, or hidden behind another, keeps no pixels.
-  void ReleaseUndrawnPictures() {
+  void ReleaseWhatWasNotDrawn() {
     bool released = false;
     std::sort(drawnPictures.begin(), drawnPictures.end());
     for (auto it = pictures.begin(); it != pictures.end();) {
@@ -196,6 +226,9 @@ struct Renderer::Impl {
       released = true;
     }
     if (released) platform::ReturnFreedMemory();
+    // So do the lines of text the frame did not draw: at three times the size a message line is 0.4 MB,
+    // a block of its own that goes back to the system as it is freed, and a year shows dozens of them.
+    std::erase_if(texts, [this](const auto& line) { return line.second.drawing != drawing; });
   }
 
   void ReleasePictures() {
@@ -265,12 +298,15 @@ struct Renderer::Impl {
     std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(ttf)) + '\x1f' + static_cast<char>(fore.R) +
                       static_cast<char>(fore.G) + static_cast<char>(fore.B) + '\x1f';
     key += line;
-    if (auto found = texts.find(key); found != texts.end()) return found->second.get();
+    if (auto found = texts.find(key); found != texts.end()) {
+      found->second.drawing = drawing;
+      return found->second.surface.get();
+    }
 
     const std::string text(line);
     SurfacePtr rendered(TTF_RenderUTF8_Blended(ttf, text.c_str(), SDL_Color{fore.R, fore.G, fore.B, 255}));
     if (texts.size() >= TextCacheLimit) texts.clear();
-    return texts.emplace(std::move(key), std::move(rendered)).first->second.get();
+    return texts.emplace(std::move(key), RenderedLine{std::move(rendered), drawing}).first->second.surface.get();
   }
 
   // Text with its top left at a point of the target.
@@ -381,7 +417,9 @@ struct Renderer::Impl {
     clip = Intersect(clip, area);
     if (clip.w > 0 && clip.h > 0) {
       Fill(x, y, box.ActualWidth(), box.ActualHeight(), box.BackColor);
-      if (PictureShows(box.Picture, container, index, cx, cy, x, y)) BlitPicture(box.Picture, x, y, area);
+      if (&box != keptBox && PictureShows(box.Picture, container, index, cx, cy, x, y)) {
+        BlitPicture(box.Picture, x, y, area);
+      }
       DrawChildren(box, x, y);
     }
     clip = outer;
@@ -420,14 +458,17 @@ struct Renderer::Impl {
     Frame(x, y, shape.Width, shape.Height, shape.BorderWidth, shape.BorderColor);
   }
 
-  void DrawLabel(const Label& label, int x, int y) {
+  // One line of a label as it is drawn: its text, its top left on the target and what it may cover.
+  struct PlacedLine {
+    std::string text;
+    int left = 0, top = 0;
+    SDL_Rect within{};
+  };
+
+  // The label's lines where they are drawn, its top left at (x, y) in design pixels.
+  std::vector<PlacedLine> PlaceLabelLines(const Label& label, int x, int y) const {
     int cx = x, cy = y, cw = label.ActualWidth(), ch = label.ActualHeight();
-    if (cw <= 0 || ch <= 0) return;
-    if (label.BackStyle == BackStyle::Opaque) Fill(cx, cy, cw, ch, label.BackColor);
-    if (label.BorderStyle == BorderStyle::FixedSingle) {
-      Frame(cx, cy, cw, ch, 1, SystemColors::WindowText);
-      ++cx, ++cy, cw -= 2, ch -= 2;
-    }
+    if (label.BorderStyle == BorderStyle::FixedSingle) ++cx, ++cy, cw -= 2, ch -= 2;
 
     // Lines break where they break at the design's size, so a larger window shows the same lines.
     std::vector<std::string> lines;
@@ -443,8 +484,9 @@ struct Renderer::Impl {
     // Glyphs at a larger size come out a little wider or taller than the design's glyphs enlarged; that
     // extra may spill past the label, so a larger window cuts off exactly what the design's size does.
     const int extraHeight = std::max(0, fonts.LineHeight(label.Font, s) - lineHeight * s);
+    std::vector<PlacedLine> placed;
     int lineTop = cy;
-    for (const std::string& line : lines) {
+    for (std::string& line : lines) {
       const int width = fonts.LineWidth(line, label.Font, s);
       const int extraWidth = std::max(0, width - fonts.LineWidth(line, label.Font) * s);
       SDL_Rect within{client.x, client.y, client.w + extraWidth, client.h + extraHeight};
@@ -457,11 +499,166 @@ struct Renderer::Impl {
         left = client.x + (client.w - width) / 2;
         within.x -= extraWidth / 2;
       }
-      Text(line, label.Font, label.ForeColor, label.Enabled, left, oy + lineTop * s, within);
+      placed.push_back(PlacedLine{std::move(line), left, oy + lineTop * s, within});
       lineTop += lineHeight;
     }
+    return placed;
+  }
+
+  void DrawLabel(const Label& label, int x, int y) {
+    const int cw = label.ActualWidth(), ch = label.ActualHeight();
+    if (cw <= 0 || ch <= 0) return;
+    if (label.BackStyle == BackStyle::Opaque) Fill(x, y, cw, ch, label.BackColor);
+    if (label.BorderStyle == BorderStyle::FixedSingle) Frame(x, y, cw, ch, 1, SystemColors::WindowText);
+    for (const PlacedLine& line : PlaceLabelLines(label, x, y)) {
+      Text(line.text, label.Font, label.ForeColor, label.Enabled, line.left, line.top, line.within);
+    }
     // A label in the tab order (a link) shows the focus around its whole area.
-    if (ShowsFocus(label)) FocusRect(x, y, label.ActualWidth(), label.ActualHeight());
+    if (ShowsFocus(label)) FocusRect(x, y, cw, ch);
+  }
+
+  // All that drawing the label at (x, y) may touch within `within`: its area, and its text where it
+  // spills past it at a larger size.
+  SDL_Rect LabelReach(const Label& label, int x, int y, const SDL_Rect& within) {
+    SDL_Rect reach = Intersect(within, OnTarget(x, y, label.ActualWidth(), label.ActualHeight()));
+    const auto add = [&](SDL_Surface* text, int tx, int ty, const SDL_Rect& lineWithin) {
+      if (!text) return;
+      const SDL_Rect touched = Intersect(Intersect(within, lineWithin), SDL_Rect{tx, ty, text->w, text->h});
+      if (touched.w > 0 && touched.h > 0) SDL_UnionRect(&reach, &touched, &reach);
+    };
+    for (const PlacedLine& line : PlaceLabelLines(label, x, y)) {
+      if (label.Enabled) {
+        add(TextSurface(line.text, label.Font, label.ForeColor), line.left, line.top, line.within);
+      } else {
+        add(TextSurface(line.text, label.Font, EdgeColors::Highlight), line.left + s, line.top + s, line.within);
+        add(TextSurface(line.text, label.Font, SystemColors::GrayText), line.left, line.top, line.within);
+      }
+    }
+    return reach;
+  }
+
+  // Finds the largest picture shown in a picture box and what is drawn over it, walking the widgets in
+  // the order they are drawn; `within` is the container's clip on the target.
+  void FindPictureUnder(const Container& container, int cx, int cy, const SDL_Rect& within, bool insideCover,
+                        PictureUnder& found) {
+    const std::vector<Widget*>& children = container.Children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+      const Widget& w = *children[i];
+      if (!w.Visible) continue;
+      const int x = cx + w.Left, y = cy + w.Top;
+      const SDL_Rect area = Intersect(within, OnTarget(x, y, w.ActualWidth(), w.ActualHeight()));
+      bool covers = false;
+      if (found.box && !insideCover) {
+        const SDL_Rect reach =
+            w.Kind() == WidgetKind::Label ? LabelReach(static_cast<const Label&>(w), x, y, within) : area;
+        const SDL_Rect over = Intersect(reach, found.shown);
+        if (over.w > 0 && over.h > 0) {
+          covers = true;
+          found.covers.push_back(over);
+          if (!FillsItsArea(w) || !SDL_RectEquals(&reach, &area)) found.coversFill = false;
+        }
+      }
+      if (w.Kind() != WidgetKind::PictureBox) continue;
+      const auto& box = static_cast<const PictureBox&>(w);
+      if (box.Picture && !insideCover) {
+        const SDL_Rect shown = Intersect(area, OnTarget(x, y, box.Picture->Width, box.Picture->Height));
+        if (shown.w > 0 && shown.h > 0 && (!found.box || shown.w * shown.h > found.shown.w * found.shown.h)) {
+          found = PictureUnder{&box, box.Picture, shown, {}, true};
+          covers = false;
+        }
+      }
+      FindPictureUnder(box, x, y, area, insideCover || covers, found);
+    }
+  }
+
+  // Draws the whole form within `region` of the target, back to front.
+  void DrawRegion(const SDL_Rect& region) {
+    clip = region;
+    SDL_SetClipRect(target, nullptr);
+    Fill(0, 0, form->ClientWidth(), std::max(0, form->ClientHeight()), form->BackColor);
+    if (PictureShows(form->Picture, *form, form->Children().size(), 0, 0, 0, 0)) {
+      BlitPicture(form->Picture, 0, 0, clip);
+    }
+    DrawChildren(*form, 0, 0);
+  }
+
+  bool HeldOnThisTarget() const {
+    return held.valid && held.target == target && held.w == target->w && held.h == target->h && held.s == s &&
+           held.ox == ox && held.oy == oy;
+  }
+
+  // Whether the target still shows the picture wherever nothing now drawn over it lies: then the frame
+  // is drawn around it, and over it only where other widgets lie, and the picture need not be decoded.
+  bool PictureHeldUnder(const PictureUnder& under) const {
+    if (!HeldOnThisTarget() || !under.box || !under.coversFill || held.box != under.box ||
+        held.picture.lock() != under.picture || !SDL_RectEquals(&held.shown, &under.shown)) {
+      return false;
+    }
+    return std::all_of(held.covers.begin(), held.covers.end(), [&](const SDL_Rect& old) {
+      return std::any_of(under.covers.begin(), under.covers.end(), [&](const SDL_Rect& now) {
+        SDL_Rect both{};
+        return SDL_IntersectRect(&old, &now, &both) && SDL_RectEquals(&both, &old);
+      });
+    });
+  }
+
+  void DrawFrame(const SDL_Rect* only, bool targetHoldsLastDrawing) {
+    const int w = form->ClientWidth(), h = std::max(0, form->ClientHeight());
+    const SDL_Rect formArea = Intersect(SDL_Rect{0, 0, target->w, target->h}, OnTarget(0, 0, w, h));
+    const SDL_Rect region = only ? Intersect(formArea, *only) : formArea;
+    if (!targetHoldsLastDrawing) held.valid = false;
+
+    PictureUnder under;
+    FindPictureUnder(*form, 0, 0, formArea, false, under);
+    const SDL_Rect kept = Intersect(under.shown, region);
+    const bool keep = kept.w > 0 && kept.h > 0 && PictureHeldUnder(under);
+    if (keep) {
+      // Around the picture, then over it where something lies, with the picture left as it is.
+      const SDL_Rect bands[4] = {
+          {region.x, region.y, region.w, kept.y - region.y},
+          {region.x, kept.y + kept.h, region.w, region.y + region.h - kept.y - kept.h},
+          {region.x, kept.y, kept.x - region.x, kept.h},
+          {kept.x + kept.w, kept.y, region.x + region.w - kept.x - kept.w, kept.h},
+      };
+      for (const SDL_Rect& band : bands) {
+        if (band.w > 0 && band.h > 0) DrawRegion(band);
+      }
+      keptBox = under.box;
+      for (const SDL_Rect& cover : under.covers) {
+        const SDL_Rect over = Intersect(cover, kept);
+        if (over.w > 0 && over.h > 0) DrawRegion(over);
+      }
+      keptBox = nullptr;
+    } else {
+      DrawRegion(region);
+    }
+    RememberPictureUnder(under, region, keep);
+  }
+
+  // What the target holds of the picture after this drawing.
+  void RememberPictureUnder(const PictureUnder& under, const SDL_Rect& region, bool kept) {
+    if (!under.box) {
+      held.valid = false;
+      return;
+    }
+    SDL_Rect both{};
+    const bool drawnWhole = SDL_IntersectRect(&under.shown, &region, &both) && SDL_RectEquals(&both, &under.shown);
+    std::vector<SDL_Rect> covers = under.covers;
+    if (!kept && !drawnWhole) {
+      // Drawn only in part: the rest shows what it showed, which must be the same picture.
+      if (!HeldOnThisTarget() || held.box != under.box || held.picture.lock() != under.picture ||
+          !SDL_RectEquals(&held.shown, &under.shown)) {
+        held.valid = false;
+        return;
+      }
+      for (const SDL_Rect& old : held.covers) {
+        const bool known =
+            std::any_of(covers.begin(), covers.end(), [&](const SDL_Rect& c) { return SDL_RectEquals(&c, &old); });
+        if (!known) covers.push_back(old);
+      }
+    }
+    held = HeldPicture{true,      target,        target->w,   target->h,        s, ox, oy,
+                       under.box, under.picture, under.shown, std::move(covers)};
   }
 
   void DrawButton(const CommandButton& button, int x, int y) {
@@ -518,7 +715,8 @@ struct Renderer::Impl {
 Renderer::Renderer(const FontCache& fonts) : impl_(std::make_unique<Impl>(fonts)) {}
 Renderer::~Renderer() = default;
 
-void Renderer::Draw(const Form& form, SDL_Surface& target, int scale, int x, int y, const SDL_Rect* only) {
+void Renderer::Draw(const Form& form, SDL_Surface& target, int scale, int x, int y, const SDL_Rect* only,
+                    bool targetHoldsLastDrawing) {
   Impl& r = *impl_;
   r.form = &form;
   r.target = &target;
@@ -527,15 +725,10 @@ void Renderer::Draw(const Form& form, SDL_Surface& target, int scale, int x, int
   r.ox = x;
   r.oy = y;
   r.drawnPictures.clear();
-  const int w = form.ClientWidth(), h = std::max(0, form.ClientHeight());
-  r.clip = Intersect(SDL_Rect{0, 0, target.w, target.h}, r.OnTarget(0, 0, w, h));
-  if (only) r.clip = Intersect(r.clip, *only);
-  SDL_SetClipRect(&target, nullptr);
-  r.Fill(0, 0, w, h, form.BackColor);
-  if (r.PictureShows(form.Picture, form, form.Children().size(), 0, 0, 0, 0)) r.BlitPicture(form.Picture, 0, 0, r.clip);
-  r.DrawChildren(form, 0, 0);
-  // Only a whole frame tells which pictures are no longer shown.
-  if (!only) r.ReleaseUndrawnPictures();
+  ++r.drawing;
+  r.DrawFrame(only, targetHoldsLastDrawing);
+  // Only a whole frame tells which pictures and lines are no longer shown.
+  if (!only) r.ReleaseWhatWasNotDrawn();
   r.target = nullptr;
   r.form = nullptr;
 }

@@ -33,8 +33,13 @@ class Renderer {
   // design pixel as a scale by scale square: text from the fonts at that size, pictures from their larger
   // sources, lines and edges by whole pixels. What lies outside the surface, or outside `only` (in the
   // target's pixels) when given, is left as it was. After a whole frame the pictures it did not show
-  // hold no decoded pixels, and a new scale lets go of everything made for the old one.
-  void Draw(const Form& form, SDL_Surface& target, int scale = 1, int x = 0, int y = 0, const SDL_Rect* only = nullptr);
+  // hold no decoded pixels, the lines of text it did not draw are not kept, and a new scale lets go of
+  // everything made for the old one.
+  // `targetHoldsLastDrawing` tells that nothing but this renderer has drawn on the target since its last
+  // drawing there: a picture box's picture that the target still shows is then left in place and drawn
+  // around, so that frames that change what lies over it need it neither drawn nor decoded.
+  void Draw(const Form& form, SDL_Surface& target, int scale = 1, int x = 0, int y = 0, const SDL_Rect* only = nullptr,
+            bool targetHoldsLastDrawing = false);
   // Lets go of the decoded pixels of every picture and the rendered lines of text it holds for drawing;
   // the next frame makes them again, to the same pixels.
   void ReleaseDrawingCaches();

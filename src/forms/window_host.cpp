@@ -210,8 +210,11 @@ struct WindowHost::Impl {
   // could. On the full screen a stale screen is first blacked out around the game.
   bool RenderFrame(const SDL_Rect* only = nullptr) {
     if (!PrepareTarget()) return false;
+    // A target that is neither new nor blacked out holds the last frame drawn on it, pixel for pixel.
+    const bool holdsLastFrame = !screenStale;
     if (screenStale && fullScreen && !frame) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    renderer.Draw(form, *target, placement.Scale, frame ? 0 : placement.X, frame ? 0 : placement.Y, only);
+    renderer.Draw(form, *target, placement.Scale, frame ? 0 : placement.X, frame ? 0 : placement.Y, only,
+                  holdsLastFrame);
     ++framesDrawn;
     releasePicturesAt = loop.NowMs() + KeepPicturesMs;
     return true;
