@@ -12,14 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -30,6 +27,7 @@
 
 #include "platform/diagnostic_log.h"
 #include "platform/speech.h"
+#include "platform/speech_queue.h"
 
 extern char** environ;
 
@@ -38,8 +36,6 @@ namespace {
 
 // The daemon answers a command within milliseconds; one that takes this long has stopped answering.
 constexpr int CallLimitMs = 2000;
-// How long the game waits, as it ends, for the speech thread to let go of a daemon it is waiting on.
-constexpr auto LettingGoLimit = std::chrono::milliseconds(300);
 // The daemon's rate runs from -100 to 100; each step of the player's faster and slower keys moves it so far.
 constexpr int RateStep = 10;
 constexpr int RateLimit = 100;
@@ -325,58 +321,40 @@ class Conversation {
   std::uint64_t noticeMessage_ = 0;
 };
 
-// What the window thread asks of the speech thread.
-struct Request {
-  enum class Kind { Say, Stop, Rate } kind = Kind::Say;
-  std::string text;
-  bool interrupt = false;
-  // The text's place among all texts given, counted from 1.
-  std::uint64_t number = 0;
-  int rate = 0;
+// The queue with its wake-up: a byte written to the pipe ends the speech thread's wait on the daemon.
+class DispatcherQueue : public SpeechQueue {
+ public:
+  DispatcherQueue(int wakeRead, int wakeWrite) : WakeRead(wakeRead), wakeWrite_(wakeWrite) {}
+  ~DispatcherQueue() override {
+    close(WakeRead);
+    close(wakeWrite_);
+  }
+  DispatcherQueue(const DispatcherQueue&) = delete;
+  DispatcherQueue& operator=(const DispatcherQueue&) = delete;
+
+  void Wake() override {
+    const char byte = 1;
+    // A full pipe already holds a wake-up.
+    if (write(wakeWrite_, &byte, 1) < 0) return;
+  }
+
+  const int WakeRead;
+
+ private:
+  int wakeWrite_;
 };
 
-// What the two threads share; it outlives the voice while the speech thread still waits on the daemon.
-struct Shared {
-  std::mutex lock;
-  std::condition_variable ended;
-  std::deque<Request> requests;
-  bool quit = false;
-  bool done = false;
-  std::atomic<std::uint64_t> finished{0};
-  // The speech thread's wake-up: a byte written here ends its wait on the daemon.
-  int wakeRead = -1;
-  int wakeWrite = -1;
-
-  ~Shared() {
-    if (wakeRead >= 0) close(wakeRead);
-    if (wakeWrite >= 0) close(wakeWrite);
-  }
-  void Finish(std::uint64_t number) {
-    std::uint64_t seen = finished.load();
-    while (seen < number && !finished.compare_exchange_weak(seen, number)) {
-    }
-  }
-};
+using Request = SpeechRequest;
 
 // The speech thread: connects when a line is to be said, says the lines in order, and takes the daemon's
 // notices between them.
 class SpeechThread {
  public:
-  SpeechThread(std::shared_ptr<Shared> shared, Address address)
+  SpeechThread(std::shared_ptr<DispatcherQueue> shared, Address address)
       : shared_(std::move(shared)), address_(std::move(address)) {}
 
   void Run() {
-    for (;;) {
-      std::optional<Request> next;
-      {
-        const std::lock_guard hold(shared_->lock);
-        // What was asked before the end is still handed over, within the time the end waits for it.
-        if (shared_->quit && shared_->requests.empty()) break;
-        if (!shared_->requests.empty()) {
-          next = std::move(shared_->requests.front());
-          shared_->requests.pop_front();
-        }
-      }
+    for (std::optional<Request> next; shared_->Next(next); next.reset()) {
       if (next) {
         Handle(*next);
       } else {
@@ -384,9 +362,7 @@ class SpeechThread {
       }
     }
     talk_.reset();
-    const std::lock_guard hold(shared_->lock);
-    shared_->done = true;
-    shared_->ended.notify_all();
+    shared_->MarkDone();
   }
 
  private:
@@ -487,11 +463,11 @@ class SpeechThread {
   }
 
   void DropWaitingLines() {
-    const std::lock_guard hold(shared_->lock);
-    for (auto each = shared_->requests.begin(); each != shared_->requests.end();) {
+    const std::lock_guard hold(shared_->Lock);
+    for (auto each = shared_->Requests.begin(); each != shared_->Requests.end();) {
       if (each->kind == Request::Kind::Say) {
         shared_->Finish(each->number);
-        each = shared_->requests.erase(each);
+        each = shared_->Requests.erase(each);
       } else {
         ++each;
       }
@@ -502,11 +478,11 @@ class SpeechThread {
   void WaitForWork() {
     // Notices that came with the last reply are taken before the wait.
     if (talk_ && !talk_->TakeNotices()) return Fail("rest");
-    pollfd waits[2] = {{shared_->wakeRead, POLLIN, 0}, {talk_ ? talk_->Fd() : -1, POLLIN, 0}};
+    pollfd waits[2] = {{shared_->WakeRead, POLLIN, 0}, {talk_ ? talk_->Fd() : -1, POLLIN, 0}};
     if (poll(waits, 2, -1) < 0) return;
     if (waits[0].revents & POLLIN) {
       char drained[64];
-      while (read(shared_->wakeRead, drained, sizeof(drained)) > 0) {
+      while (read(shared_->WakeRead, drained, sizeof(drained)) > 0) {
       }
     }
     if (talk_ && (waits[1].revents & (POLLIN | POLLHUP | POLLERR)) && !talk_->TakeNotices()) {
@@ -515,7 +491,7 @@ class SpeechThread {
     }
   }
 
-  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<DispatcherQueue> shared_;
   Address address_;
   std::unique_ptr<Conversation> talk_;
   // The daemon's message numbers of the lines it still says, with each line's place among the texts.
@@ -527,53 +503,17 @@ class SpeechThread {
   bool reported_ = false;
 };
 
-class SpeechDispatcher : public Speech {
+class SpeechDispatcher : public QueuedSpeech {
  public:
-  SpeechDispatcher(std::shared_ptr<Shared> shared, Address address) : shared_(std::move(shared)) {
-    worker_ = std::thread([shared = shared_, address = std::move(address)] { SpeechThread(shared, address).Run(); });
-  }
-  ~SpeechDispatcher() override {
-    std::unique_lock hold(shared_->lock);
-    shared_->quit = true;
-    Wake();
-    if (shared_->ended.wait_for(hold, LettingGoLimit, [this] { return shared_->done; })) {
-      hold.unlock();
-      worker_.join();
-    } else {
-      // The thread waits on a daemon that does not answer; it ends within its time limit, after the game.
-      hold.unlock();
-      worker_.detach();
-    }
-  }
-  SpeechDispatcher(const SpeechDispatcher&) = delete;
-  SpeechDispatcher& operator=(const SpeechDispatcher&) = delete;
+  SpeechDispatcher(const std::shared_ptr<DispatcherQueue>& shared, Address address)
+      : QueuedSpeech(shared, [shared, address = std::move(address)] { SpeechThread(shared, address).Run(); }) {}
 
-  void Speak(const std::string& text, bool interruptPrevious) override {
-    ++given_;
-    Ask({Request::Kind::Say, text, interruptPrevious, given_, 0});
-  }
-  void Stop() override { Ask({Request::Kind::Stop, {}, false, given_, 0}); }
-  std::uint64_t Finished() const override { return shared_->finished.load(); }
   void ChangeRate(int steps) override {
     rate_ = std::clamp(rate_ + steps * RateStep, -RateLimit, RateLimit);
     Ask({Request::Kind::Rate, {}, false, 0, rate_});
   }
 
  private:
-  void Ask(Request request) {
-    const std::lock_guard hold(shared_->lock);
-    shared_->requests.push_back(std::move(request));
-    Wake();
-  }
-  void Wake() {
-    const char byte = 1;
-    // A full pipe already holds a wake-up.
-    if (write(shared_->wakeWrite, &byte, 1) < 0) return;
-  }
-
-  std::shared_ptr<Shared> shared_;
-  std::thread worker_;
-  std::uint64_t given_ = 0;
   int rate_ = 0;
 };
 
@@ -585,15 +525,12 @@ std::unique_ptr<Speech> OpenSystemSpeech() {
     Diagnose("speech: SPEECHD_ADDRESS names no method the game knows, so the game stays silent");
     return std::make_unique<SilentSpeech>();
   }
-  auto shared = std::make_shared<Shared>();
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
     Diagnose("speech: no pipe for the speech thread, so the game stays silent");
     return std::make_unique<SilentSpeech>();
   }
-  shared->wakeRead = wake[0];
-  shared->wakeWrite = wake[1];
-  return std::make_unique<SpeechDispatcher>(std::move(shared), *address);
+  return std::make_unique<SpeechDispatcher>(std::make_shared<DispatcherQueue>(wake[0], wake[1]), *address);
 }
 
 }  // namespace platform

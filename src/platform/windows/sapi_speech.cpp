@@ -12,14 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "platform/diagnostic_log.h"
+#include "platform/speech_queue.h"
 #include "platform/windows/unicode.h"
 
 namespace platform {
@@ -30,8 +28,6 @@ constexpr CLSID SpVoiceClass = {0x96749377, 0x3391, 0x11d2, {0x9e, 0xe3, 0x00, 0
 
 // A call into the voice that takes this long has hung: its lines are counted over and the game goes on.
 constexpr auto CallLimit = std::chrono::seconds(2);
-// How long the game waits, as it ends, for the speech thread to let go of the voice.
-constexpr auto LettingGoLimit = std::chrono::milliseconds(300);
 // How often the speech thread looks at the voice's streams while it is speaking.
 constexpr DWORD StatusLookMs = 50;
 
@@ -52,61 +48,40 @@ class ComApartment {
   bool ours_;
 };
 
-struct Request {
-  enum class Kind { Say, Stop, Rate } kind = Kind::Say;
-  std::string text;
-  bool interrupt = false;
-  // The text's place among all texts given, counted from 1.
-  std::uint64_t number = 0;
-  long rate = 0;
-};
+using Request = SpeechRequest;
 
-// What the window thread and the speech thread share; it outlives the voice while the thread is in a call.
-struct Shared {
-  std::mutex lock;
-  std::condition_variable ended;
-  std::deque<Request> requests;
-  bool quit = false;
-  bool done = false;
-  std::atomic<std::uint64_t> finished{0};
+// The queue with its wake-up, an event set when a request arrives, and the start of the call into the
+// voice now running, so that the window thread sees a call that hangs.
+class SapiQueue : public SpeechQueue {
+ public:
+  SapiQueue() = default;
+  ~SapiQueue() override {
+    if (WakeEvent) CloseHandle(WakeEvent);
+  }
+  SapiQueue(const SapiQueue&) = delete;
+  SapiQueue& operator=(const SapiQueue&) = delete;
+
+  void Wake() override { SetEvent(WakeEvent); }
+
+  const HANDLE WakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   // When the call into the voice now running began, in steady-clock ticks; 0 between calls.
-  std::atomic<Clock::rep> callSince{0};
-  // The speech thread's wake-up: set when a request arrives.
-  HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-
-  ~Shared() {
-    if (wake) CloseHandle(wake);
-  }
-  void Finish(std::uint64_t number) {
-    std::uint64_t seen = finished.load();
-    while (seen < number && !finished.compare_exchange_weak(seen, number)) {
-    }
-  }
+  std::atomic<Clock::rep> CallSince{0};
 };
 
 // The speech thread: makes the voice, hands it the lines in order, and follows its streams.
 class SpeechThread {
  public:
-  SpeechThread(std::shared_ptr<Shared> shared, CLSID voiceClass)
-      : shared_(std::move(shared)), voiceClass_(voiceClass) {}
+  SpeechThread(std::shared_ptr<SapiQueue> shared, SapiVoiceMaker makeVoice)
+      : shared_(std::move(shared)), makeVoice_(std::move(makeVoice)) {}
 
   void Run() {
     const ComApartment com;
-    for (;;) {
-      std::optional<Request> next;
-      {
-        const std::lock_guard hold(shared_->lock);
-        if (shared_->quit && shared_->requests.empty()) break;
-        if (!shared_->requests.empty()) {
-          next = std::move(shared_->requests.front());
-          shared_->requests.pop_front();
-        }
-      }
+    for (std::optional<Request> next; shared_->Next(next); next.reset()) {
       if (next) {
         Handle(*next);
       } else {
         // While the voice speaks, its streams are looked at now and then; otherwise the thread sleeps.
-        WaitForSingleObject(shared_->wake, streams_.empty() ? INFINITE : StatusLookMs);
+        WaitForSingleObject(shared_->WakeEvent, streams_.empty() ? INFINITE : StatusLookMs);
         FollowStreams();
       }
     }
@@ -114,18 +89,16 @@ class SpeechThread {
       Call([&] { return voice_->Speak(nullptr, SPF_PURGEBEFORESPEAK, nullptr); });
       voice_->Release();
     }
-    const std::lock_guard hold(shared_->lock);
-    shared_->done = true;
-    shared_->ended.notify_all();
+    shared_->MarkDone();
   }
 
  private:
   // Runs one call into the voice, with its start where the window thread sees it.
   template <typename Calling>
   HRESULT Call(Calling calling) {
-    shared_->callSince = Clock::now().time_since_epoch().count();
+    shared_->CallSince = Clock::now().time_since_epoch().count();
     const HRESULT result = calling();
-    shared_->callSince = 0;
+    shared_->CallSince = 0;
     return result;
   }
 
@@ -183,96 +156,82 @@ class SpeechThread {
     if (openTried_) return false;
     openTried_ = true;
     ISpVoice* voice = nullptr;
-    const HRESULT created = Call([&] {
-      return CoCreateInstance(voiceClass_, nullptr, CLSCTX_ALL, __uuidof(ISpVoice), reinterpret_cast<void**>(&voice));
+    Call([&] {
+      voice = makeVoice_();
+      return S_OK;
     });
-    if (FAILED(created) || !voice) {
-      Diagnose("speech: no SAPI voice object (error ", static_cast<long>(created), "), so the game stays silent");
-      return false;
-    }
-    ISpObjectToken* token = nullptr;
-    if (FAILED(Call([&] { return voice->GetVoice(&token); })) || !token) {
-      Diagnose("speech: SAPI has no voice installed, so the game stays silent");
-      voice->Release();
-      return false;
-    }
-    token->Release();
+    if (!voice) return false;
     voice_ = voice;
     if (rate_ != 0) Call([&] { return voice_->SetRate(rate_); });
     Diagnose("speech: speaking through SAPI");
     return true;
   }
 
-  std::shared_ptr<Shared> shared_;
-  CLSID voiceClass_;
+  std::shared_ptr<SapiQueue> shared_;
+  SapiVoiceMaker makeVoice_;
   ISpVoice* voice_ = nullptr;
   bool openTried_ = false;
   bool refusalLogged_ = false;
-  long rate_ = 0;
+  int rate_ = 0;
   // The streams SAPI took and has not finished, with each one's line.
   std::deque<std::pair<ULONG, std::uint64_t>> streams_;
 };
 
-class SapiSpeech : public Speech {
+class SapiSpeech : public QueuedSpeech {
  public:
-  SapiSpeech(std::shared_ptr<Shared> shared, const CLSID& voiceClass) : shared_(std::move(shared)) {
-    worker_ = std::thread([shared = shared_, voiceClass] { SpeechThread(shared, voiceClass).Run(); });
-  }
-  ~SapiSpeech() override {
-    std::unique_lock hold(shared_->lock);
-    shared_->quit = true;
-    SetEvent(shared_->wake);
-    if (shared_->ended.wait_for(hold, LettingGoLimit, [this] { return shared_->done; })) {
-      hold.unlock();
-      worker_.join();
-    } else {
-      // The thread is in a call into a voice that does not return; it ends with the program.
-      hold.unlock();
-      worker_.detach();
-    }
-  }
-  SapiSpeech(const SapiSpeech&) = delete;
-  SapiSpeech& operator=(const SapiSpeech&) = delete;
+  SapiSpeech(const std::shared_ptr<SapiQueue>& shared, SapiVoiceMaker makeVoice)
+      : QueuedSpeech(shared, [shared, makeVoice = std::move(makeVoice)] { SpeechThread(shared, makeVoice).Run(); }),
+        shared_(shared) {}
 
-  void Speak(const std::string& text, bool interruptPrevious) override {
-    ++given_;
-    Ask({Request::Kind::Say, text, interruptPrevious, given_, 0});
-  }
-  void Stop() override { Ask({Request::Kind::Stop, {}, false, given_, 0}); }
   std::uint64_t Finished() const override {
     // A call into the voice that has run past its limit: what was given is lost, and the log says so once.
-    const Clock::rep since = shared_->callSince.load();
+    const Clock::rep since = shared_->CallSince.load();
     if (since != 0 && Clock::now() - Clock::time_point(Clock::duration(since)) > CallLimit) {
       if (!hangLogged_.exchange(true)) Diagnose("speech: the SAPI voice stopped answering, so the game is silent");
-      return given_;
+      return Given();
     }
-    return shared_->finished.load();
+    return QueuedSpeech::Finished();
   }
   void ChangeRate(int steps) override {
-    rate_ = std::clamp(rate_ + steps, -10L, 10L);
+    rate_ = std::clamp(rate_ + steps, -10, 10);
     Ask({Request::Kind::Rate, {}, false, 0, rate_});
   }
 
  private:
-  void Ask(Request request) {
-    const std::lock_guard hold(shared_->lock);
-    shared_->requests.push_back(std::move(request));
-    SetEvent(shared_->wake);
-  }
-
-  std::shared_ptr<Shared> shared_;
-  std::thread worker_;
-  std::uint64_t given_ = 0;
-  long rate_ = 0;
+  std::shared_ptr<SapiQueue> shared_;
+  int rate_ = 0;
   mutable std::atomic<bool> hangLogged_{false};
 };
+
+// SAPI's voice object of the class, with a voice installed; nothing, and one line in the log, without.
+ISpVoice* MakeVoiceOfClass(const CLSID& voiceClass) {
+  ISpVoice* voice = nullptr;
+  const HRESULT created =
+      CoCreateInstance(voiceClass, nullptr, CLSCTX_ALL, __uuidof(ISpVoice), reinterpret_cast<void**>(&voice));
+  if (FAILED(created) || !voice) {
+    Diagnose("speech: no SAPI voice object (error ", static_cast<long>(created), "), so the game stays silent");
+    return nullptr;
+  }
+  ISpObjectToken* token = nullptr;
+  if (FAILED(voice->GetVoice(&token)) || !token) {
+    Diagnose("speech: SAPI has no voice installed, so the game stays silent");
+    voice->Release();
+    return nullptr;
+  }
+  token->Release();
+  return voice;
+}
 
 }  // namespace
 
 const CLSID& StandardVoiceClass() { return SpVoiceClass; }
 
+std::unique_ptr<Speech> OpenSapiSpeech(SapiVoiceMaker makeVoice) {
+  return std::make_unique<SapiSpeech>(std::make_shared<SapiQueue>(), std::move(makeVoice));
+}
+
 std::unique_ptr<Speech> OpenSapiSpeech(const CLSID& voiceClass) {
-  return std::make_unique<SapiSpeech>(std::make_shared<Shared>(), voiceClass);
+  return OpenSapiSpeech([voiceClass] { return MakeVoiceOfClass(voiceClass); });
 }
 
 std::unique_ptr<Speech> OpenSystemSpeech() { return OpenSapiSpeech(SpVoiceClass); }
