@@ -102,9 +102,8 @@ int Play(platform::ExitSignals& signals, bool speak, const shell::StartOptions& 
   game.TitleMenuShown = [&system] { system.TitleMenuShown(); };
   forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
   std::unique_ptr<shell::ReplayPlayer> player;
-  if (options.Replay)
-    player = std::make_unique<shell::ReplayPlayer>(*options.Replay, replay, game.Window, loop, nullptr);
-  if (recorder) recorder->Listen(loop);
+  if (options.Replay) player = std::make_unique<shell::ReplayPlayer>(*options.Replay, replay, game, loop, nullptr);
+  if (recorder) recorder->Listen(loop, game);
   // A signal before the window opened ends the program before anything was made.
   if (platform::ExitSignals::Requested() == 0) {
     // The load event runs before the window is first shown: the title with its banner and music.

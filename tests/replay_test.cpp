@@ -76,6 +76,7 @@ TEST(ReplayFile, HostileFilesAreRefusedWithTheLineThatIsWrong) {
       {"an unknown event", header + "100 0 jump Timer1\n", 4, "expected \"TIME PLACE tick TIMER\""},
       {"a tick without its timer", header + "100 0 tick\n", 4, "expected"},
       {"a close with a name", header + "100 0 close Form1\n", 4, "expected"},
+      {"a hold with a name", header + "100 0 held Timer2\n", 4, "expected"},
       {"two blanks", header + "100  0 close\n", 4, "expected"},
       {"a negative time", header + "-5 0 close\n", 4, "the time is not"},
       {"a time too long", header + "1234567890123 0 close\n", 4, "the time is not"},
@@ -112,6 +113,7 @@ TEST(ReplayFile, LinesAsWrittenReadBackExactly) {
     const forms::Dispatch events[] = {{forms::DispatchKind::Tick, "Timer1", 100, 0},
                                       {forms::DispatchKind::Click, "Action(4)", 2500, 3},
                                       {forms::DispatchKind::Close, "", 2500, 0},
+                                      {forms::DispatchKind::Held, "", 2600, 3},
                                       {forms::DispatchKind::End, "", 999999999999, 4294967295u}};
     for (const forms::Dispatch& e : events) text += shell::ReplayEventLine(e, e.AtMs);
     for (const bool windowsLineEnds : {false, true}) {
@@ -155,7 +157,7 @@ struct RecordedGame {
     std::string reason;
     recorder = shell::ReplayRecorder::Open(file, reason);
     game.game.Transcript.MessageShown = [this](const std::string& line) { transcript += line + "\n"; };
-    recorder->Listen(game.loop);
+    recorder->Listen(game.loop, game.game);
     game.loop.SetInputPump([this] {
       for (forms::Widget* w : landing) forms::PostClick(game.loop, *w);
       landing.clear();
@@ -223,6 +225,36 @@ TEST(Replays, AGameRecordedAsItIsPlayedPlaysBackTheSame) {
   EXPECT_EQ(played.out, recorded);
 }
 
+// With speech on, the voice sets the fight's pace: a step waits until the news is said. The replay plays
+// with no voice, and still waits at the very ticks the recorded voice held the fight.
+TEST(Replays, AGameRecordedWithSpeechOnPlaysBackTheSameWithoutAVoice) {
+  testkit::PrivateTemp temp;
+  testkit::ScratchDir dir;
+  const std::string file = dir / "spoken.replay";
+  RecordedGame r(file, -31415.9258f);
+  shell::MainForm& f = r.game.form;
+  // At the pace of the desktop's default voice, slower than the fight's steps.
+  r.game.game.UseSpeech([&r] { return std::make_unique<testkit::RecordingSpeech>(r.game.clock, 12); }, true);
+  r.game.StartProgram();
+  r.Click(f.StartNewGame);
+  for (int turn = 0; turn < 10; ++turn) {
+    ASSERT_TRUE(r.game.WaitForPlayersTurn());
+    r.game.loop.AdvanceBy(300);
+    r.Click(f.Actions[static_cast<std::size_t>(turn % 3)]);
+  }
+  r.game.loop.AdvanceBy(1500);
+  r.Click(f.ExitGame);
+  ASSERT_TRUE(f.Closed);
+  const std::string recorded = r.transcript + shell::FinalState(r.game.game) + "\n";
+  const std::string text = ReadAll(file);
+  EXPECT_NE(text.find(" 0 held\n"), std::string::npos) << "the voice never held a step";
+
+  const Played played = PlayAtOnce(file);
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(played.err, "");
+  EXPECT_EQ(played.out, recorded);
+}
+
 TEST(Replays, AReplayThatDoesNotMatchTheGameIsRefusedAtItsLine) {
   testkit::PrivateTemp temp;
   testkit::ScratchDir dir;
@@ -242,6 +274,8 @@ TEST(Replays, AReplayThatDoesNotMatchTheGameIsRefusedAtItsLine) {
        "5: this ran while the game let events run (time 9 of the run), which this game did not do here" + mismatch},
       {"a click after the game ended", "100 0 tick Timer1\n200 0 close\n300 0 click Command1\n",
        "6: the game had already ended" + mismatch},
+      {"the voice holding a fight that never waited", "100 0 tick Timer1\n100 0 held\n",
+       "5: the voice held the fight here, but the fight did not wait here" + mismatch},
   };
   for (const Case& c : cases) {
     const std::filesystem::path file = dir / "crafted.replay";

@@ -2,7 +2,7 @@
 // a fight begun, the window closed back to the title, and "Exit Game" leaving nothing behind; a replay
 // watched in the window; and a year played with the keyboard alone, once in silence, recorded and played
 // again from its replay, and once with speech on a real speech-dispatcher whose spoken log is held
-// against the message lines shown.
+// against the message lines shown, and whose replay gives those lines again with no voice.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -415,7 +415,8 @@ TEST(Smoke, AReplayInTheWindowPlaysByItselfUntilEscape) {
 // question of the lives during Morvane's). The voice sets the pace: every line shown is said whole and
 // in order, no news is cut off, and the voice is never more than a line behind the screen. The whole year
 // is played to its end both ways; with "Fast Messages?" unticked every step takes two seconds or more and
-// the year about six minutes, which the suite runs beside the others.
+// the year about six minutes, which the suite runs beside the others. The year is recorded as it is
+// played, and its replay, played at once with no voice, gives every line the window showed.
 struct RealVoiceYear : ::testing::TestWithParam<bool> {};
 
 TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
@@ -466,8 +467,9 @@ TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
   };
   if (!fast) steering.longest = 480s;
   bool won = false;
-  PlayAYearByKeys(dir.path, {"--speak"}, {{"SPEECHD_ADDRESS", daemon.Address()}, {"BRIMMOCK_LOG", "1"}}, steering,
-                  errors, won);
+  const std::filesystem::path replay = dir.path / "spoken.replay";
+  PlayAYearByKeys(dir.path, {"--speak", "--record", replay.string()},
+                  {{"SPEECHD_ADDRESS", daemon.Address()}, {"BRIMMOCK_LOG", "1"}}, steering, errors, won);
   if (HasFailure()) {
     std::string errorOutput;
     for (const std::string& line : Lines(log)) errorOutput += line + "\n";
@@ -501,6 +503,16 @@ TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
   EXPECT_LT(saidAt("Not your turn"), static_cast<long>(saidWhole.size())) << "a refused move says why";
   EXPECT_LT(saidAt("You "), static_cast<long>(saidWhole.size())) << "the lives were said";
   EXPECT_LT(saidAt("Ring: You received"), saidAt("Year 1997.")) << "the bonus is said whole before the next year";
+
+  // The replay plays with no voice, and its fight waits where the voice held this one: the same lines.
+  std::string shownText;
+  for (const ShownLine& line : shown) shownText += line.text + "\n";
+  const std::string temp = (dir.path / "temp").string();
+  const std::string replayed = Output({BRIMMOCK_PROGRAM, "--replay", replay.string(), "--fast"},
+                                      {{"TEMP", temp}, {"TMP", temp}, {"TMPDIR", temp}}, 60s);
+  EXPECT_EQ(replayed.substr(0, shownText.size()), shownText);
+  EXPECT_EQ(replayed.substr(std::min(shownText.size(), replayed.size())).rfind("Final state: screen title, ", 0), 0u)
+      << replayed;
 }
 
 INSTANTIATE_TEST_SUITE_P(FastMessages, RealVoiceYear, ::testing::Bool(),

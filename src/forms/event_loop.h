@@ -17,13 +17,15 @@ namespace forms {
 
 class Widget;
 
-// What the loop can run that a replay gives again: a timer's tick, or an input of the player's.
-enum class DispatchKind { Tick, Click, Close, End };
+// What the loop can run that a replay gives again: a timer's tick, or an input of the player's. Held is no
+// run of the loop's but the answer a tick's handler got from outside the game: its work waited (the voice
+// was still speaking), which a replay, with no voice, must give the handler again at the same tick.
+enum class DispatchKind { Tick, Click, Close, End, Held };
 
 // One thing the loop ran, as a recorder hears of it and a replay gives it again.
 struct Dispatch {
   DispatchKind Kind = DispatchKind::Tick;
-  // The timer's name for a tick, the widget's for a click; empty for a close or an end.
+  // The timer's name for a tick, the widget's for a click; empty for a close, an end or a hold.
   std::string Name;
   // The loop's clock when it ran.
   std::int64_t AtMs = 0;

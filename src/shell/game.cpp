@@ -26,7 +26,13 @@ Game::Game(forms::EventLoop& loop, Services services)
   WireEventHandlers();
   Speaking.PlayCue = [this](engine::SoundCue cue) { PlaySoundEffect(cue); };
   Speaking.Listen(Match);
-  Timers.PaceBy([this] { return Voice.HoldsTheFight(); });
+  Timers.PaceBy([this] { return VoiceHoldsTheFight(); });
+}
+
+bool Game::VoiceHoldsTheFight() {
+  const bool holds = ReplayedHold ? ReplayedHold() : Voice.HoldsTheFight();
+  if (holds && HeldForTheVoice) HeldForTheVoice();
+  return holds;
 }
 
 void Game::UseSpeech(Narrator::Opener opener, bool on) {
@@ -88,7 +94,7 @@ void Game::LifeBarTimerTicked() {
   // for the voice as a step of the fight does.
   engine::LifeBars resting = Match.Bars;
   const bool heldForTheVoice =
-      Match.TurnState == engine::TurnState::NoTurn && !resting.Step(engine::FillingBarSpeed) && Voice.HoldsTheFight();
+      Match.TurnState == engine::TurnState::NoTurn && !resting.Step(engine::FillingBarSpeed) && VoiceHoldsTheFight();
   // A bar heading below empty ticks on with nothing new to show: the window need not be drawn for it.
   if (heldForTheVoice || !Match.AnimateLifeBars()) Window.LifeBarTimer.ChangedNothing();
 }

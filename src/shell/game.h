@@ -57,6 +57,10 @@ class Game : private engine::MatchHost {
 
   // Speech: the service to open when speech is first switched on, and whether it is on from the start.
   void UseSpeech(Narrator::Opener opener, bool on);
+  // Whether the voice holds the fight is the narrator's to say, unless a replay answers as the recorded
+  // voice did; HeldForTheVoice hears of each time it held (a recorder writes it down).
+  std::function<bool()> ReplayedHold;
+  std::function<void()> HeldForTheVoice;
 
   // Deletes the game's files and its private folder, whatever was left by the way the program ends;
   // the last thing on every way out, and safe to repeat.
@@ -89,6 +93,7 @@ class Game : private engine::MatchHost {
   bool FileExists(const std::string& path) override { return Files.FileExists(path) > 0; }
   void Kill(const std::string& path) override { Files.DeleteFile(path); }
   void WireEventHandlers();
+  bool VoiceHoldsTheFight();
 
   forms::EventLoop& loop_;
   Services services_;

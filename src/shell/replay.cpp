@@ -22,9 +22,14 @@ ReplayRecorder::~ReplayRecorder() {
   if (file_) std::fclose(file_);
 }
 
-void ReplayRecorder::Listen(forms::EventLoop& loop) {
+void ReplayRecorder::Listen(forms::EventLoop& loop, Game& game) {
+  loop_ = &loop;
   startMs_ = loop.NowMs();
   loop.SetDispatchListener([this](const forms::Dispatch& dispatch) { Dispatched(dispatch); });
+  // A replay plays without a voice: each time this one held the fight is written down where it happened.
+  game.HeldForTheVoice = [this] {
+    Dispatched(forms::Dispatch{forms::DispatchKind::Held, "", loop_->NowMs(), loop_->Within()});
+  };
 }
 
 void ReplayRecorder::Seeded(float seed) {
@@ -55,15 +60,26 @@ std::optional<std::string> RecordingRequested(const std::optional<std::string>& 
   return std::nullopt;
 }
 
-ReplayPlayer::ReplayPlayer(std::string file, ReplayReader& reader, forms::Form& form, forms::EventLoop& loop,
+ReplayPlayer::ReplayPlayer(std::string file, ReplayReader& reader, Game& game, forms::EventLoop& loop,
                            platform::VirtualClock* clock)
-    : file_(std::move(file)), reader_(reader), form_(form), loop_(loop), clock_(clock) {
+    : file_(std::move(file)), reader_(reader), game_(game), form_(game.Window), loop_(loop), clock_(clock) {
   startMs_ = loop_.NowMs();
   Peek();
   loop_.Follow(this);
+  game_.ReplayedHold = [this] { return VoiceHeld(); };
 }
 
-ReplayPlayer::~ReplayPlayer() { loop_.Follow(nullptr); }
+ReplayPlayer::~ReplayPlayer() {
+  game_.ReplayedHold = nullptr;
+  loop_.Follow(nullptr);
+}
+
+bool ReplayPlayer::VoiceHeld() {
+  // The recorder wrote the hold while the tick before it ran, before anything that tick went on to run.
+  if (!next_ || next_->Kind != forms::DispatchKind::Held || next_->Within != loop_.Within()) return false;
+  Peek();
+  return true;
+}
 
 void ReplayPlayer::Peek() {
   next_ = reader_.Next();
@@ -125,6 +141,9 @@ void ReplayPlayer::RunNext() {
       break;
     case forms::DispatchKind::End:
       forms::RunEndRequest(form_, loop_);
+      break;
+    case forms::DispatchKind::Held:
+      mismatch("the voice held the fight here, but the fight did not wait here");
       break;
   }
 }

@@ -14,6 +14,7 @@
 #include "forms/form.h"
 #include "platform/random.h"
 #include "platform/virtual_clock.h"
+#include "shell/game.h"
 #include "shell/replay_file.h"
 
 namespace shell {
@@ -56,8 +57,9 @@ class ReplayRecorder {
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
-  // Hears what the loop runs from now on; its times count from now.
-  void Listen(forms::EventLoop& loop);
+  // Hears what the loop runs from now on, and each time the voice holds the game's fight; its times count
+  // from now.
+  void Listen(forms::EventLoop& loop, Game& game);
   // The header, with the seed; the game seeds before anything runs.
   void Seeded(float seed);
   void Dispatched(const forms::Dispatch& dispatch);
@@ -68,6 +70,7 @@ class ReplayRecorder {
 
   std::string path_;
   std::FILE* file_;
+  forms::EventLoop* loop_ = nullptr;
   std::int64_t startMs_ = 0;
   bool seeded_ = false;
 };
@@ -75,14 +78,14 @@ class ReplayRecorder {
 // Where the recording is to go: `--record FILE`, else BRIMMOCK_RECORD; nothing when neither is given.
 std::optional<std::string> RecordingRequested(const std::optional<std::string>& option);
 
-// Plays a replay on a game made for it: the loop takes every input and tick from the replay, and the
-// player's own input only stops it.
+// Plays a replay on a game made for it: the loop takes every input and tick from the replay, the fight
+// waits for the voice where the recorded one waited, and the player's own input only stops it.
 class ReplayPlayer : public forms::DispatchScript {
  public:
   // `file` names the replay in messages; the reader has read its header. With a virtual clock the replay
   // runs at once, the clock moved to each recorded time; without one it keeps the recorded pace on the
   // loop's clock.
-  ReplayPlayer(std::string file, ReplayReader& reader, forms::Form& form, forms::EventLoop& loop,
+  ReplayPlayer(std::string file, ReplayReader& reader, Game& game, forms::EventLoop& loop,
                platform::VirtualClock* clock);
   ~ReplayPlayer() override;
   ReplayPlayer(const ReplayPlayer&) = delete;
@@ -104,12 +107,15 @@ class ReplayPlayer : public forms::DispatchScript {
   void Stop() override;
 
  private:
+  // Whether the recorded voice held the fight at this moment: the next line says so, at this place.
+  bool VoiceHeld();
   void Peek();
   void RunNext();
   void Fail(const std::string& message);
 
   std::string file_;
   ReplayReader& reader_;
+  Game& game_;
   forms::Form& form_;
   forms::EventLoop& loop_;
   platform::VirtualClock* clock_;

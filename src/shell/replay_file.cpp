@@ -28,6 +28,8 @@ const char* KindWord(forms::DispatchKind kind) {
       return "close";
     case forms::DispatchKind::End:
       return "end";
+    case forms::DispatchKind::Held:
+      return "held";
   }
   return "";
 }
@@ -243,8 +245,8 @@ std::optional<forms::Dispatch> ReplayReader::Next() {
   if (!line) return std::nullopt;
   const std::vector<std::string_view> words = Words(*line);
   const char* const shape =
-      "expected \"TIME PLACE tick TIMER\", \"TIME PLACE click CONTROL\", \"TIME PLACE close\" or "
-      "\"TIME PLACE end\"";
+      "expected \"TIME PLACE tick TIMER\", \"TIME PLACE click CONTROL\", \"TIME PLACE close\", "
+      "\"TIME PLACE end\" or \"TIME PLACE held\"";
   if (words.size() < 3 || words.size() > 4) {
     Fail(shape);
     return std::nullopt;
@@ -258,6 +260,8 @@ std::optional<forms::Dispatch> ReplayReader::Next() {
     dispatch.Kind = forms::DispatchKind::Close;
   } else if (words[2] == "end") {
     dispatch.Kind = forms::DispatchKind::End;
+  } else if (words[2] == "held") {
+    dispatch.Kind = forms::DispatchKind::Held;
   } else {
     Fail(shape);
     return std::nullopt;

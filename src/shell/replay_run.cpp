@@ -91,7 +91,7 @@ int PlayReplayAtOnce(const std::string& path, std::FILE* out, std::FILE* err) {
   ReplayShellOpener opener;
   Game game(loop, Services{random, resources, cues, sequencer, opener});
   game.Transcript.MessageShown = [out](const std::string& line) { std::fprintf(out, "%s\n", line.c_str()); };
-  ReplayPlayer player(path, reader, game.Window, loop, &clock);
+  ReplayPlayer player(path, reader, game, loop, &clock);
   game.Window.Load();
   player.RunToEnd();
   game.CleanUp();

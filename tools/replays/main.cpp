@@ -34,7 +34,7 @@ class Session {
     if (!recorder_) throw std::runtime_error("cannot write " + file.string() + ": " + reason);
     game_ = std::make_unique<testkit::HeadlessGame>(&seeded_);
     game_->game.Transcript.MessageShown = [this](const std::string& line) { transcript_ += line + "\n"; };
-    recorder_->Listen(game_->loop);
+    recorder_->Listen(game_->loop, game_->game);
     // Clicks that the player makes while a handler lets events run: the window takes them in then.
     game_->loop.SetInputPump([this] {
       for (forms::Widget* widget : landing_) forms::PostClick(game_->loop, *widget);
