@@ -68,7 +68,8 @@ format-check: deps
 	find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' -o -name '*.c' | xargs clang-format --dry-run -Werror
 
 # The replay reader under libFuzzer with the address and undefined-behaviour sanitizers, for FUZZ_SECONDS; the
-# inputs it finds worth keeping join tests/replays/fuzz, which the tests read on every run.
+# inputs it finds worth keeping join tests/replays/fuzz, which the tests read on every run, and the corpus is
+# then cut down to the fewest inputs that reach all it reached.
 FUZZ_SECONDS ?= 300
 FUZZ_BUILD ?= build-fuzz
 fuzz:
@@ -77,6 +78,9 @@ fuzz:
 	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -DBRIMMOCK_VERSION='"fuzz"' \
 	  -Isrc tests/fuzz/replay_fuzz.cpp src/shell/replay_file.cpp -o $(FUZZ_BUILD)/replay_fuzz
 	$(FUZZ_BUILD)/replay_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 -dict=tests/fuzz/replay.dict tests/replays/fuzz
+	rm -rf $(FUZZ_BUILD)/kept && mkdir $(FUZZ_BUILD)/kept
+	$(FUZZ_BUILD)/replay_fuzz -merge=1 $(FUZZ_BUILD)/kept tests/replays/fuzz
+	rm -rf tests/replays/fuzz && mv $(FUZZ_BUILD)/kept tests/replays/fuzz
 
 bench: build
 	./bench/run $(BUILD)
