@@ -312,7 +312,7 @@ TEST(Replays, EachKeptReplayGivesItsKeptTranscript) {
     EXPECT_EQ(transcript, ReadAll(kept)) << entry.path();
     EXPECT_TRUE(std::filesystem::is_empty(temp.Path())) << entry.path() << " left files behind";
   }
-  EXPECT_GE(replays, 7);
+  EXPECT_GE(replays, 8);
 }
 
 }  // namespace
