@@ -16,6 +16,6 @@ pkg_check_modules(GIO REQUIRED gio-2.0)
 # Only for the handler of a lost X connection; SDL itself loads the same library at run time.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 set(BRIMMOCK_PLATFORM_LIBS PkgConfig::SDL2 PkgConfig::GLIB PkgConfig::X11 ${CMAKE_DL_LIBS})
-# POSIX calls, SDL's sound, the desktop's own (FluidSynth, X11, signals, xdg-open), and the do-nothing
-# versions of the hooks only the page fills.
-set(BRIMMOCK_PLATFORM_FOLDERS posix sdl linux desktop)
+# POSIX calls, SDL's sound, the desktop's own (FluidSynth, X11, signals, xdg-open), what both desktops
+# share, and the do-nothing versions of the hooks only the page fills.
+set(BRIMMOCK_PLATFORM_FOLDERS posix sdl linux desktop no_page)

@@ -18,7 +18,7 @@ set(BRIMMOCK_PLATFORM_LIBS SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static)
 # The POSIX calls serve the page's in-memory file system as they stand, and SDL's audio plays the cues; the
 # page's own folder has its synthesizer, opener and services, its clock, its signals and SDL's own wait
 # for events; and the do-nothing versions of the hooks only the Linux desktop fills.
-set(BRIMMOCK_PLATFORM_FOLDERS posix sdl web default)
+set(BRIMMOCK_PLATFORM_FOLDERS posix sdl web no_linux_desktop)
 
 # Without this emscripten turns every throw into an abort. The page's game is built for size: it is
 # downloaded before anything shows.

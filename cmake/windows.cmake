@@ -15,9 +15,10 @@ add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timest
 
 set(BRIMMOCK_PLATFORM_LIBS
     SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static winmm shell32 advapi32 ntdll ole32)
-# Windows' own services (MCI, sndPlaySound, ShellExecute, its folders and clock), and the do-nothing
-# versions of the hooks only the Linux desktop fills and of those only the page fills.
-set(BRIMMOCK_PLATFORM_FOLDERS windows default desktop)
+# Windows' own services (MCI, sndPlaySound, ShellExecute, its folders and clock), what both desktops
+# share, and the do-nothing versions of the hooks only the Linux desktop fills and of those only the page
+# fills.
+set(BRIMMOCK_PLATFORM_FOLDERS windows desktop no_linux_desktop no_page)
 
 include(cmake/embed.cmake)
 add_subdirectory(src)
