@@ -16,6 +16,7 @@
 #include "forms/renderer.h"
 #include "forms/widget.h"
 #include "platform/embedded_files.h"
+#include "testkit/png_file.h"
 #include "testkit/scratch_dir.h"
 
 namespace {
@@ -242,7 +243,7 @@ TEST(Snapshots, ASavedPngReadsBackPixelForPixelAndFailuresSaySo) {
   image.Pixels = {0x000000, 0xFFFFFF, 0xC0C0C0, 0x800000, 0x00FF7F, 0x123456};
   const testkit::ScratchDir scratch;
   const std::string path = scratch / "snapshot.png";
-  ASSERT_TRUE(forms::SavePng(image, path));
+  ASSERT_TRUE(testkit::SavePng(image, path));
   std::ifstream file(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const forms::Picture back = forms::LoadPicture(bytes);
@@ -251,7 +252,7 @@ TEST(Snapshots, ASavedPngReadsBackPixelForPixelAndFailuresSaySo) {
   EXPECT_EQ(back->Height, 2);
   EXPECT_EQ(back->Pixels, image.Pixels);
 
-  EXPECT_FALSE(forms::SavePng(image, scratch / "missing/snapshot.png"));
+  EXPECT_FALSE(testkit::SavePng(image, scratch / "missing/snapshot.png"));
   const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
   EXPECT_EQ(forms::LoadPicture(cut), nullptr);
   const std::vector<std::uint8_t> text{'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};

@@ -7,29 +7,10 @@
 #include <algorithm>
 
 #include "forms/offered_controls.h"
+#include "forms/widget_geometry.h"
 #include "platform/desktop_dpi.h"
 
 namespace forms {
-
-ScreenRect PlaceInForm(const Widget& widget) {
-  ScreenRect r{widget.Left, widget.Top, widget.ActualWidth(), widget.ActualHeight()};
-  for (const Container* c = widget.Parent; c != nullptr;) {
-    const auto* holder = dynamic_cast<const Widget*>(c);
-    if (!holder) break;
-    r.X += holder->Left;
-    r.Y += holder->Top;
-    c = holder->Parent;
-  }
-  return r;
-}
-
-bool Uncovered(const Form& form, const Widget& widget) {
-  if (!IsShown(widget)) return false;
-  const ScreenRect r = PlaceInForm(widget);
-  return form.WidgetAt(r.X + r.Width / 2, r.Y + r.Height / 2) == &widget;
-}
-
-bool Reachable(const Form& form, const Widget& widget) { return widget.Enabled && Uncovered(form, widget); }
 
 bool Keyboard::PressWidget(Widget* widget) {
   if (!widget || !Reachable(form_, *widget)) return false;

@@ -5,21 +5,12 @@
 
 #include <functional>
 
-#include "forms/display_mode.h"
 #include "forms/form.h"
 #include "platform/page_controls.h"
 
 union SDL_Event;
 
 namespace forms {
-
-// Where the widget lies in its form's own pixels, through the picture boxes that hold it (whose places are
-// counted from their own container's corner).
-ScreenRect PlaceInForm(const Widget& widget);
-// Whether the widget can be seen now: it is shown, and front-most at its middle.
-bool Uncovered(const Form& form, const Widget& widget);
-// Whether a click could land on the widget now: it can be seen and is enabled.
-bool Reachable(const Form& form, const Widget& widget);
 
 // What a key press asks of the window beyond the form's own widgets.
 struct KeyboardCommands {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "forms/keyboard.h"
+#include "forms/widget_geometry.h"
 
 namespace forms {
 namespace {

@@ -6,10 +6,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -750,31 +746,6 @@ ImageData Renderer::Render(const Form& form, int scale) {
   // Blending text in may fill the unused top byte; a picture's pixels keep it clear.
   for (std::uint32_t& pixel : image.Pixels) pixel &= 0xFFFFFFu;
   return image;
-}
-
-bool SavePng(const ImageData& image, const std::string& path) {
-  if (image.Width <= 0 || image.Height <= 0) return false;
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(image.Pixels.size() * 3);
-  for (const std::uint32_t pixel : image.Pixels) {
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
-    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
-    rgb.push_back(static_cast<std::uint8_t>(pixel));
-  }
-  std::vector<std::uint8_t> png;
-  const auto append = [](void* context, void* data, int size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    auto* into = static_cast<std::vector<std::uint8_t>*>(context);
-    into->insert(into->end(), bytes, bytes + size);
-  };
-  if (stbi_write_png_to_func(append, &png, image.Width, image.Height, 3, rgb.data(), image.Width * 3) == 0) {
-    return false;
-  }
-  // Through SDL's file calls, which take UTF-8 names on every platform.
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = SDL_RWwrite(file, png.data(), 1, png.size()) == png.size();
-  return SDL_RWclose(file) == 0 && written;
 }
 
 }  // namespace forms

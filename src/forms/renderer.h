@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "forms/fonts.h"
 #include "forms/form.h"
@@ -50,8 +49,5 @@ class Renderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// Writes the picture as a PNG file; answers whether it was written.
-bool SavePng(const ImageData& image, const std::string& path);
 
 }  // namespace forms

@@ -21,6 +21,7 @@
 #include "forms/offered_controls.h"
 #include "forms/renderer.h"
 #include "forms/video_subsystem.h"
+#include "forms/widget_geometry.h"
 #include "forms/window_cursors.h"
 #include "forms/window_placement.h"
 #include "platform/desktop_dpi.h"

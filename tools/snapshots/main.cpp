@@ -9,6 +9,7 @@
 #include "forms/renderer.h"
 #include "shell/window_settings.h"
 #include "testkit/headless_game.h"
+#include "testkit/png_file.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class Player {
   void Snap(const char* name, int scale = 1) {
     const std::string suffix = scale == 1 ? "" : "@" + std::to_string(scale) + "x";
     const std::filesystem::path file = outDir_ / (std::string(name) + suffix + ".png");
-    if (forms::SavePng(renderer_.Render(game_.form, scale), file.string())) {
+    if (testkit::SavePng(renderer_.Render(game_.form, scale), file.string())) {
       std::printf("%s\n", file.c_str());
     } else {
       std::fprintf(stderr, "cannot write %s\n", file.c_str());
