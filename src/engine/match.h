@@ -76,7 +76,8 @@ class Match {
 
   // The state of the match, never saved. Level, the scores and the damage are the game's 16-bit numbers.
   bool GameActive = false;
-  // The loading is over and the title screen shows its menu.
+  // Start-up has armed the one-time loading (which runs 100 ms later): from now on the title screen is the
+  // menu's, at its full height, rather than the loading banner's.
   bool StartUpDone = false;
   engine::TurnState TurnState = engine::TurnState::NoTurn;
   std::int16_t Level = 0;

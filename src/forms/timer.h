@@ -1,4 +1,4 @@
-// A window timer: an interval in milliseconds, an enabled flag and a tag; it ticks on the window's thread.
+// A window timer: an interval in milliseconds and an enabled flag; it ticks on the window's thread.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ class Timer {
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
 
-  // Whether a tick is due at this time, and when the next one is.
+  // Whether the timer ticks at all (enabled, with an interval, on a loop), and when its next tick falls due.
   bool Armed() const { return enabled_ && interval_ > 0 && source_ != nullptr; }
   std::int64_t DueMs() const { return dueMs_; }
   // Called by the event loop: books the next tick after this one and runs the handler. Answers whether the
@@ -40,7 +40,6 @@ class Timer {
   void AttachTo(TimeSource& source);
 
   std::string Name;
-  std::string Tag;
   std::function<void()> Tick;
 
  private:

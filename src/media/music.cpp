@@ -10,8 +10,6 @@
 namespace media {
 namespace {
 
-constexpr int kRestartMs = 60000;
-
 std::string UpperCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -65,7 +63,7 @@ void Music::RestartMusic() {
 }
 
 void Music::ArmRestart() {
-  restartTimer_.SetInterval(kRestartMs);
+  restartTimer_.SetInterval(engine::MusicRestartMs);
   restartTimer_.SetEnabled(true);
 }
 
