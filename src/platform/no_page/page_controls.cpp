@@ -1,4 +1,4 @@
-// A desktop window has no page around it to show its controls to a screen reader.
+// A desktop window has no page around it to show its controls and the fight's state to a screen reader.
 #include "platform/page_controls.h"
 
 namespace platform {
