@@ -145,7 +145,7 @@ int main() {
   // Baseline: the file work of a switch alone, delete and write, with no sequencer.
   const Figures write = Measure(kSwitches, [&](int i) {
     const auto start = Clock::now();
-    if (files.FileExists(musicFile) > 0) files.DeleteFile(musicFile);
+    if (files.FileExists(musicFile)) files.DeleteFile(musicFile);
     files.WriteResourceFile(musicFile, track(i));
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   });

@@ -242,7 +242,7 @@ TEST_F(DisplayHost, FullScreenOnAndOffWithClicksMappedAtEachFactor) {
 
 TEST_F(DisplayHost, ClosingOnTheFullScreenBringsTheWindowBackAndAsksTheFormOnlyInTheWindow) {
   int asked = 0;
-  form.Unload = [&](std::int16_t&) { ++asked; };
+  form.Unload = [&](bool&) { ++asked; };
   forms::WindowHost host(form, loop, Settings());
   host.Show();
   ASSERT_TRUE(host.ToggleFullScreen());
@@ -370,9 +370,9 @@ class VirtualController {
 
 TEST_F(DisplayHost, AGameControllersButtonsAreTheKeysAndItMayComeAndGo) {
   int asked = 0;
-  form.Unload = [&](std::int16_t& cancel) {
+  form.Unload = [&](bool& cancel) {
     ++asked;
-    cancel = -1;
+    cancel = true;
   };
   form.AccessKeys[forms::CharacterKey('1')] = &button;
   // The dummy display never gives a window the focus, and controllers speak only to a focused program.

@@ -152,11 +152,11 @@ TEST(Clicks, AWidgetInsideAHiddenContainerGetsNoClick) {
 
 TEST(Closing, TheUnloadHandlerCanVetoClosing) {
   forms::Form form("F");
-  std::int16_t answer = 1;
-  form.Unload = [&](std::int16_t& cancel) { cancel = answer; };
+  bool answer = true;
+  form.Unload = [&](bool& cancel) { cancel = answer; };
   EXPECT_FALSE(forms::CloseForm(form));
   EXPECT_FALSE(form.Closed);
-  answer = 0;
+  answer = false;
   EXPECT_TRUE(forms::CloseForm(form));
   EXPECT_TRUE(form.Closed);
 }

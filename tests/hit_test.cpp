@@ -94,7 +94,7 @@ TEST_F(HostFixture, APressAndAReleaseOnTheSameFrontMostWidgetClickIt) {
 
 TEST_F(HostFixture, ClosingTheWindowAsksTheFormWhichMayRefuse) {
   int asked = 0;
-  form.Unload = [&](std::int16_t& cancel) { cancel = ++asked == 1 ? -1 : 0; };
+  form.Unload = [&](bool& cancel) { cancel = ++asked == 1; };
   forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
   PushClose(host);
   loop.DoEvents();
@@ -111,7 +111,7 @@ TEST_F(HostFixture, ClosingTheWindowAsksTheFormWhichMayRefuse) {
 
 TEST_F(HostFixture, ATerminationSignalEndsTheProgramThroughTheFormsOwnClosing) {
   int asked = 0;
-  form.Unload = [&](std::int16_t& cancel) { cancel = ++asked == 1 ? -1 : 0; };
+  form.Unload = [&](bool& cancel) { cancel = ++asked == 1; };
   forms::WindowHost host(form, loop, forms::HostSettings{shell::BuiltInFontFaces(), ""});
   SDL_Event e{};
   e.type = SDL_QUIT;

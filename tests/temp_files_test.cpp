@@ -144,26 +144,30 @@ TEST_F(TempFilesFixture, TwoCopiesOfTheGameWorkInDifferentDirectoriesAndLeaveNon
 TEST_F(TempFilesFixture, CanWriteDirProbesWithoutTouchingWhatIsThere) {
   platform::TempFiles files(store);
   const std::string writable = scratch / "writable/";
-  EXPECT_EQ(files.CanWriteDir(writable), 1);
+  EXPECT_TRUE(files.CanWriteDir(writable));
   EXPECT_TRUE(fs::is_empty(writable));
-  EXPECT_EQ(files.CanWriteDir(scratch / "missing/"), 0);
-  EXPECT_EQ(files.CanWriteDir(scratch / "plainfile/"), 0);
+  EXPECT_FALSE(files.CanWriteDir(scratch / "missing/"));
+  EXPECT_FALSE(files.CanWriteDir(scratch / "plainfile/"));
 
   // A link planted at the probe's name is not followed: its target keeps its content.
   fs::create_symlink(scratch / "plainfile", writable + "pathtmpq.tmp");
-  EXPECT_EQ(files.CanWriteDir(writable), 0);
+  EXPECT_FALSE(files.CanWriteDir(writable));
   EXPECT_EQ(ReadFile(scratch / "plainfile"), Bytes("not a directory"));
   EXPECT_TRUE(fs::is_symlink(writable + "pathtmpq.tmp"));
 }
 
-TEST_F(TempFilesFixture, FileExistsAnswersOneOnlyForAFileThatOpens) {
+TEST_F(TempFilesFixture, FileExistsAnswersTrueOnlyForAFileThatOpens) {
   platform::TempFiles files(store);
   fs::create_symlink(scratch / "plainfile", scratch / "link");
   struct Case {
     std::string path;
-    std::int16_t expected;
+    bool expected;
   } cases[] = {
-      {scratch / "absent", 0}, {scratch / "writable", 0}, {scratch / "plainfile", 1}, {scratch / "link", 0}, {"", 0},
+      {scratch / "absent", false},
+      {scratch / "writable", false},
+      {scratch / "plainfile", true},
+      {scratch / "link", false},
+      {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(files.FileExists(c.path), c.expected) << c.path;
 }

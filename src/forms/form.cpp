@@ -7,9 +7,9 @@ namespace forms {
 
 bool CloseForm(Form& form) {
   if (form.Closed) return true;
-  std::int16_t cancel = 0;
+  bool cancel = false;
   if (form.Unload) form.Unload(cancel);
-  if (cancel != 0) return false;
+  if (cancel) return false;
   form.Closed = true;
   return true;
 }

@@ -55,8 +55,8 @@ class Form : public Container {
   const Widget* PushedControl = nullptr;
 
   std::function<void()> Load;
-  // Raised when the window is about to close; setting Cancel to anything but 0 keeps it open.
-  std::function<void(std::int16_t& Cancel)> Unload;
+  // Raised when the window is about to close; setting Cancel to true keeps it open.
+  std::function<void(bool& Cancel)> Unload;
   bool Closed = false;
 };
 

@@ -76,7 +76,6 @@ class Widget {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   bool Visible = true;
   bool Enabled = true;
-  std::string Tag;
   MousePointer Pointer = MousePointer::Default;
   std::shared_ptr<const CursorImage> MouseIcon;
   std::function<void()> Click;

@@ -22,11 +22,11 @@ void Music::SelectMusic(engine::MusicTrack track) {
   ControlMusic("OFF");
   const std::string file = MusicFile();
   if (track == engine::MusicTrack::Silence) {
-    if (files_.FileExists(file) > 0) files_.DeleteFile(file);
+    if (files_.FileExists(file)) files_.DeleteFile(file);
     return;
   }
   if (!musicEnabled_()) return;
-  if (files_.FileExists(file) > 0) files_.DeleteFile(file);
+  if (files_.FileExists(file)) files_.DeleteFile(file);
   // Each piece is the built-in resource of its track's number.
   files_.WriteResourceFile(file, engine::Number(track));
   ControlMusic(file);

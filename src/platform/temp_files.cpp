@@ -39,7 +39,7 @@ std::string TempFiles::FindTempDir() {
       continue;
     }
     RunFolder& dir = privateDirs_.emplace_back(std::move(*made));
-    if (CanWriteDir(dir.path) != 0) {
+    if (CanWriteDir(dir.path)) {
       SweepDeadRunFolders(*dir.parent, privateDirs_);
       Diagnose("temporary folder: ", dir.path);
       return dir.path;
@@ -52,20 +52,20 @@ std::string TempFiles::FindTempDir() {
   return "";
 }
 
-std::int16_t TempFiles::CanWriteDir(const std::string& directory) {
+bool TempFiles::CanWriteDir(const std::string& directory) {
   const Place place = Locate(directory + std::string(kProbeName));
-  if (place.folder == nullptr) return 0;
+  if (place.folder == nullptr) return false;
   constexpr std::string_view line = "testing\n";
   const WriteOutcome probe =
       place.folder->CreateFile(place.name, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
-  if (probe.file == nullptr) return 0;
+  if (probe.file == nullptr) return false;
   const bool deleted = place.folder->RemoveFile(place.name, probe.file->Id());
-  return probe.whole && deleted ? 1 : 0;
+  return probe.whole && deleted;
 }
 
-std::int16_t TempFiles::FileExists(const std::string& path) const {
+bool TempFiles::FileExists(const std::string& path) const {
   const Place place = Locate(path);
-  return place.folder != nullptr && place.folder->OpensForReading(place.name) ? 1 : 0;
+  return place.folder != nullptr && place.folder->OpensForReading(place.name);
 }
 
 void TempFiles::WriteResourceFile(const std::string& path, std::int16_t number) {

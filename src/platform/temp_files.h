@@ -36,12 +36,12 @@ class TempFiles {
   // bare names in the current directory). Directories left there by runs that died are removed, up to a
   // bounded number each time. A crash of the program removes the directory and the game's files in it.
   std::string FindTempDir();
-  // 1 when a probe file could be created, written, closed and deleted in the directory (which ends in
-  // "/"), else 0. A probe name that is already taken, even by a link, answers 0 and is left alone.
-  std::int16_t CanWriteDir(const std::string& directory);
-  // 1 when the path names something other than a directory that can be opened for reading without
-  // following a symbolic link, else 0.
-  std::int16_t FileExists(const std::string& path) const;
+  // Whether a probe file could be created, written, closed and deleted in the directory (which ends in
+  // "/"). A probe name that is already taken, even by a link, answers false and is left alone.
+  bool CanWriteDir(const std::string& directory);
+  // Whether the path names something other than a directory that can be opened for reading without
+  // following a symbolic link.
+  bool FileExists(const std::string& path) const;
   // Copies resource "CUSTOM" number into the file: a new file gets exactly the resource's bytes; a file
   // this run made earlier gets its first bytes replaced and keeps its length when it was longer. Any
   // other file at that name (someone else's, a link, a directory) is left alone. A write that stops part

@@ -51,7 +51,7 @@ void Game::CleanUp() {
 void Game::WireEventHandlers() {
   MainForm& f = Window;
   f.Load = [this] { StartUp(); };
-  f.Unload = [this](std::int16_t& cancel) { cancel = Match.WindowClosing() ? 1 : 0; };
+  f.Unload = [this](bool& cancel) { cancel = Match.WindowClosing(); };
   f.StartNewGame.Click = [this] { Match.StartNewGameClicked(); };
   f.InstructionsButton.Click = [this] {
     PlaySoundEffect(engine::SoundCue::Click);

@@ -90,7 +90,7 @@ class Game : private engine::MatchHost {
     Music.SelectMusic(Ending() ? engine::MusicTrack::Silence : track);
   }
   std::string TempDir() override { return Files.TempDir; }
-  bool FileExists(const std::string& path) override { return Files.FileExists(path) > 0; }
+  bool FileExists(const std::string& path) override { return Files.FileExists(path); }
   void Kill(const std::string& path) override { Files.DeleteFile(path); }
   void WireEventHandlers();
   bool VoiceHoldsTheFight();

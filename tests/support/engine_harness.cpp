@@ -15,7 +15,7 @@ EngineHarness::EngineHarness() {
     game.RunStep();
     messages.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()});
   };
-  form.Unload = [this](std::int16_t& cancel) { cancel = game.WindowClosing() ? 1 : 0; };
+  form.Unload = [this](bool& cancel) { cancel = game.WindowClosing(); };
   form.StartNewGame.Click = [this] { game.StartNewGameClicked(); };
   form.ContinueGame.Click = [this] { game.ContinueGameClicked(); };
   form.ExitGame.Click = [this] { game.ExitGameClicked(); };

@@ -128,7 +128,7 @@ TEST_F(WindowsTempFiles, TheGamesFilesComeAndGoInAFolderWithBlanksAndLettersOfSe
     files.TempDir = files.FindTempDir();
     const std::string document = files.TempDir + "brimmock.txt";
     files.WriteResourceFile(document, 14);
-    EXPECT_EQ(files.FileExists(document), 1);
+    EXPECT_TRUE(files.FileExists(document));
     EXPECT_TRUE(files.WrittenWhole(document));
     EXPECT_EQ(ReadAll(platform::Widen(document)), "Instructions\r\n");
     // Written over in place, never shortened.
@@ -136,8 +136,8 @@ TEST_F(WindowsTempFiles, TheGamesFilesComeAndGoInAFolderWithBlanksAndLettersOfSe
     files.WriteResourceFile(document, 14);
     EXPECT_EQ(ReadAll(platform::Widen(document)), "Shortuctions\r\n");
     files.DeleteFile(document);
-    EXPECT_EQ(files.FileExists(document), 0);
-    EXPECT_EQ(files.FileExists(files.TempDir), 0) << "a folder is no file";
+    EXPECT_FALSE(files.FileExists(document));
+    EXPECT_FALSE(files.FileExists(files.TempDir)) << "a folder is no file";
     files.RemovePrivateDirs();
   }
   EXPECT_EQ(Listing(scratch.Path()), before);
@@ -154,9 +154,9 @@ TEST_F(WindowsTempFiles, FilesOfOthersAreNeitherWrittenOverNorDeleted) {
 
   // A probe name already taken answers "not writable" and stays as it was.
   WriteBytes(scratch.Path() / L"pathtmpq.tmp", Bytes("in the way"));
-  EXPECT_EQ(files.CanWriteDir(scratch.Utf8(L"")), 0);
+  EXPECT_FALSE(files.CanWriteDir(scratch.Utf8(L"")));
   EXPECT_EQ(ReadAll(scratch.Path() / L"pathtmpq.tmp"), "in the way");
-  EXPECT_EQ(files.CanWriteDir(scratch.Utf8(L"writable") + "\\"), 1);
+  EXPECT_TRUE(files.CanWriteDir(scratch.Utf8(L"writable") + "\\"));
   EXPECT_TRUE(fs::is_empty(scratch.Path() / L"writable"));
 }
 
@@ -172,7 +172,7 @@ TEST_F(WindowsTempFiles, ALinkAtAFilesNameIsNeverWrittenThrough) {
   platform::TempFiles files(store);
   const std::string link = scratch.Utf8(L"brimmock.txt");
   files.WriteResourceFile(link, 14);
-  EXPECT_EQ(files.FileExists(link), 0);
+  EXPECT_FALSE(files.FileExists(link));
   EXPECT_FALSE(files.WrittenWhole(link));
   files.DeleteFile(link);
   EXPECT_EQ(ReadAll(victim), "keep me");
@@ -227,7 +227,7 @@ TEST_F(WindowsTempFiles, TheMusicPlaysThroughMciFromThePrivateFolderOrRetries) {
     EXPECT_EQ(restart.Interval(), 60000);
     music.SelectMusic(engine::MusicTrack::Silence);
     EXPECT_FALSE(music.MusicOpen);
-    EXPECT_EQ(files.FileExists(files.TempDir + "bmk_midi.tmp"), 0) << "MCI let go of the music file";
+    EXPECT_FALSE(files.FileExists(files.TempDir + "bmk_midi.tmp")) << "MCI let go of the music file";
     files.RemovePrivateDirs();
     EXPECT_TRUE(fs::is_empty(scratch.Path() / L"writable"));
   }
