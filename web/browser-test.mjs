@@ -396,6 +396,138 @@ async function screensTest() {
   await Promise.all(years);
 }
 
+// With speech on, the voice sets the fight's pace through each utterance's end. Headless Chromium has no
+// voices, so a stand-in speechSynthesis says each utterance in a time that grows with its length, slower
+// than the one-second steps of "Fast Messages?": the fight waits for every line that matters, and every
+// such line shown is said whole and in order, the voice never more than one line behind the screen. Keys
+// are pressed every third of a second, whoever's turn it is.
+async function pacedSpeechTest() {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 900, height: 800 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.evaluateOnNewDocument((msPerCharacter) => {
+    const said = (window.voiceLines = []);
+    const shown = (window.shownLines = []);
+    // The diagnostic log names each message line as it is shown.
+    for (const method of ['log', 'warn']) {
+      const write = console[method].bind(console);
+      console[method] = (...args) => {
+        const line = /^brimmock: message line \(kind (\d)\): (.*)$/.exec(String(args[0]));
+        if (line) shown.push({ kind: Number(line[1]), text: line[2], at: performance.now() });
+        write(...args);
+      };
+    }
+    const waiting = [];
+    let current = null;
+    const sayNext = () => {
+      if (current || waiting.length === 0) return;
+      current = waiting.shift();
+      const saying = current;
+      saying.line.start = performance.now();
+      saying.timer = setTimeout(() => {
+        saying.line.end = performance.now();
+        current = null;
+        if (saying.utterance.onend) saying.utterance.onend(new Event('end'));
+        sayNext();
+      }, saying.utterance.text.length * msPerCharacter);
+    };
+    const voice = {
+      speak(utterance) {
+        const line = { text: utterance.text, given: performance.now(), start: null, end: null, cut: false };
+        said.push(line);
+        waiting.push({ utterance, line });
+        sayNext();
+      },
+      cancel() {
+        const cut = (current ? [current] : []).concat(waiting.splice(0));
+        if (current) clearTimeout(current.timer);
+        current = null;
+        for (const c of cut) {
+          c.line.end = performance.now();
+          c.line.cut = true;
+          if (c.utterance.onerror) c.utterance.onerror(new Event('error'));
+        }
+      },
+      getVoices: () => [],
+      pause() {},
+      resume() {},
+      addEventListener() {},
+      removeEventListener() {},
+      speaking: false,
+      pending: false,
+      paused: false,
+    };
+    Object.defineProperty(window, 'speechSynthesis', { value: voice, configurable: true });
+  }, 45);
+  await page.goto(server.url + 'index.html?log&speak', { waitUntil: 'load' });
+  const titleShown = await page
+    .waitForFunction(() => document.getElementById('canvas').height === 392, { timeout: 30000, polling: 50 })
+    .then(
+      () => true,
+      () => false,
+    );
+  check(titleShown, 'with speech on, the title appears');
+  const box = await (await page.$('#canvas')).boundingBox();
+  const scale = box.width / 480;
+  await page.mouse.click(box.x + 210.5 * scale, box.y + 230.5 * scale);
+  await page.focus('#canvas');
+  const cue = ['', 'Ring', 'You', 'Foe'];
+  const spokenForm = (l) => `${cue[l.kind] || 'Note'}: ${l.text.replace(/^[-= ]+|[-= ]+$/g, '')}`;
+  const chatter = new Set([
+    "You: It's Your Turn. Select Your Attack.",
+    "Foe: It's Morvane's Turn. Morvane Is Thinking.",
+    ...['DODGE', 'PUNCH', 'POWER-PUNCH', 'RECOVERY', 'KICK', 'POWER-KICK'].map((m) => `You: ${m}`),
+  ]);
+  const news = async () =>
+    (await page.evaluate(() => window.shownLines.slice())).filter((l) => !chatter.has(spokenForm(l)));
+  // A power kick at every press, whoever's turn it is, and now and then the question of the lives.
+  const started = Date.now();
+  for (let press = 1; Date.now() - started < 90000 && (await news()).length < 10; press++) {
+    await page.keyboard.press(press % 7 === 0 ? 'l' : '6');
+    await sleep(330);
+  }
+  await page
+    .waitForFunction(() => window.voiceLines.every((l) => l.end !== null), { timeout: 20000, polling: 100 })
+    .catch(() => {});
+  const shown = await page.evaluate(() => window.shownLines.slice());
+  const said = await page.evaluate(() => window.voiceLines.slice());
+  const shownNews = shown.filter((l) => !chatter.has(spokenForm(l)));
+  check(
+    shownNews.length >= 10,
+    `with speech on, the fight goes on at the voice's pace (${shownNews.length} lines of news)`,
+  );
+  // Every line of news shown was said to its end, in order.
+  const saidWhole = said.filter((l) => !l.cut);
+  let from = 0;
+  const sayings = shownNews.map((l) => {
+    const at = saidWhole.findIndex((v, i) => i >= from && v.text === spokenForm(l));
+    if (at < 0) return null;
+    from = at + 1;
+    return saidWhole[at];
+  });
+  const unsaid = shownNews.filter((l, i) => sayings[i] === null).map(spokenForm);
+  check(unsaid.length === 0, `every line of news is said whole and in order (${unsaid.join('; ') || 'all said'})`);
+  // When a line is shown, at most one line of news before it is still to be said: the steps waited for the
+  // end of each.
+  let mostBehind = 0;
+  let where = '';
+  shownNews.forEach((l, i) => {
+    const behind = sayings.slice(0, i).filter((v) => v === null || v.end > l.at).length;
+    if (behind > mostBehind) [mostBehind, where] = [behind, spokenForm(l)];
+  });
+  check(
+    mostBehind <= 1,
+    `the voice is never more than one line behind the screen (${mostBehind}${where ? ' at ' + where : ''})`,
+  );
+  check(
+    said.some((l) => l.text.startsWith('Not your turn')),
+    "a move key pressed in Morvane's turn is answered after the line being said",
+  );
+  check(errors.length === 0, `no page errors with speech on (${errors.join('; ')})`);
+  await page.close();
+}
+
 const server = await serve(siteDir);
 const { browser, cleanUp } = await launchChromium();
 const failures = [];
@@ -970,6 +1102,7 @@ try {
   await page.close();
 
   await screensTest();
+  await pacedSpeechTest();
 
   // The server gone after the game's code, before the music: the game plays and says so, the music is
   // tried again when the network comes back, and the offline copy is kept all the same. In a profile of
