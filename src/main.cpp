@@ -38,7 +38,13 @@ namespace {
 shell::Game* liveGame = nullptr;
 
 void CleanUpLiveGame() {
-  if (liveGame) liveGame->CleanUp();
+  if (!liveGame) return;
+  liveGame->CleanUp();
+  // An exit() from inside a library runs none of main's own clean-up, and the end it goes on to would
+  // wait for whatever another thread holds: the leak checker's pass, or the synthesizer's library that a
+  // busy machine is still loading, which the process's last step waits for. Such an end is a failure (the
+  // lost display's status), and it keeps to the end's time like every other.
+  platform::StartTeardownDeadline(1);
 }
 
 [[noreturn]] void CleanUpAndAbort() {

@@ -12,21 +12,32 @@
 namespace platform {
 namespace {
 
-std::mutex lock;
-std::condition_variable finished;
-bool done = false;
-std::thread watcher;
+struct Deadline {
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread watcher;
+};
+
+// Never destroyed: when a library ends the program through exit() (Xlib, as the display goes away), the
+// static destructors run with the watcher still waiting on these, and it must outlive them to end the
+// process should what comes after them hold it up.
+Deadline& TheDeadline() {
+  static auto* const deadline = new Deadline;
+  return *deadline;
+}
 
 }  // namespace
 
 void StartTeardownDeadline(int status, TeardownClock::time_point by) {
-  const std::lock_guard held(lock);
-  if (watcher.joinable() || done) return;
+  Deadline& d = TheDeadline();
+  const std::lock_guard held(d.lock);
+  if (d.watcher.joinable() || d.done) return;
   try {
-    watcher = std::thread([status, by] {
+    d.watcher = std::thread([status, by, &d] {
       {
-        std::unique_lock waiting(lock);
-        if (finished.wait_until(waiting, by, [] { return done; })) return;
+        std::unique_lock waiting(d.lock);
+        if (d.finished.wait_until(waiting, by, [&d] { return d.done; })) return;
       }
       Diagnose("end: still taking down at the time the end may take; the process ends without waiting longer");
       // Nothing of the program may run on: the destructors and exit handlers would wait for what is held up.
@@ -38,12 +49,13 @@ void StartTeardownDeadline(int status, TeardownClock::time_point by) {
 }
 
 void TeardownDone() {
+  Deadline& d = TheDeadline();
   {
-    const std::lock_guard held(lock);
-    done = true;
+    const std::lock_guard held(d.lock);
+    d.done = true;
   }
-  finished.notify_all();
-  if (watcher.joinable()) watcher.join();
+  d.finished.notify_all();
+  if (d.watcher.joinable()) d.watcher.join();
 }
 
 }  // namespace platform
