@@ -122,11 +122,13 @@ TEST(Smoke, TheRealProgramPlaysFromTheTitleIntoAFightAndOut) {
   EXPECT_TRUE(std::filesystem::exists(gameDir / "brimmock.txt"));
   EXPECT_TRUE(std::filesystem::exists(gameDir / "bmk_midi.tmp"));
 
-  // Nothing is due on the title menu but the music: the loop must sleep, not spin.
-  const long before = CpuTicks(game.Pid());
+  // Nothing is due on the title menu but the music: the window's loop must sleep, not spin. Its thread
+  // alone is counted: the synthesizer is still being made beside it at a lower priority, so on a busy
+  // machine its start, and the first notes' samples read as the music begins, may fall in any second.
+  const long before = CpuTicks(game.Pid(), game.Pid());
   std::this_thread::sleep_for(1s);
-  const long idle = CpuTicks(game.Pid()) - before;
-  EXPECT_LT(idle, sysconf(_SC_CLK_TCK) / 4) << "CPU ticks used in one idle second";
+  const long idle = CpuTicks(game.Pid(), game.Pid()) - before;
+  EXPECT_LT(idle, sysconf(_SC_CLK_TCK) / 4) << "CPU ticks used by the window's thread in one idle second";
 
   // "Music Enabled?" is checked; a click on its box takes the tick away and stops the music.
   const int tickX = 307, tickY = 279;

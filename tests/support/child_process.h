@@ -171,9 +171,11 @@ inline std::string Output(const std::vector<std::string>& argv, const Environmen
   return text;
 }
 
-// The processor time the process has used so far, user and system, in clock ticks; -1 when it is gone.
-inline long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// The processor time the process has used so far, user and system, in clock ticks, or of one of its
+// threads when given (the process's first thread has the process's number); -1 when it is gone.
+inline long CpuTicks(pid_t pid, pid_t thread = 0) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + (thread > 0 ? "/task/" + std::to_string(thread) : std::string()) +
+                     "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   const std::size_t nameEnd = all.rfind(')');
   if (nameEnd == std::string::npos) return -1;
