@@ -1,7 +1,8 @@
 # The Windows test program: the engine, level-flow, media and temporary-file suites and the Windows
 # platform layer's own tests, run under Wine (scripts/windows/with-wine) by `make test-windows`, and the
 # smoke test of the real brimmock.exe on an X display, which compares its texts with the Linux build's
-# screens that `make test-windows` puts into linux-screens/, and the kept replays played by it.
+# screens that `make test-windows` puts into linux-screens/, the kept replays played by it, and what it
+# prints when typed in a console.
 find_package(GTest REQUIRED CONFIG)
 include(GoogleTest)
 
@@ -36,6 +37,12 @@ set_tests_properties(windows.smoke PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
 # The kept replays played by the real brimmock.exe with --replay --fast: the Linux build's transcripts.
 add_test(NAME windows.replays COMMAND bash "${tests}/windows/replays" "$<TARGET_FILE:brimmock>" "${tests}/replays")
 set_tests_properties(windows.replays PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
+
+# brimmock.exe typed in a console: what it prints and ends reaches that console.
+add_test(NAME windows.console
+  COMMAND bash "${tests}/windows/console" "$<TARGET_FILE:brimmock>" "$<TARGET_FILE:brimmock_windows_probe>"
+          "${tests}/replays")
+set_tests_properties(windows.console PROPERTIES TIMEOUT 120 RUN_SERIAL ON)
 
 # The installer that `make windows-package` made; `make test-windows` makes it first.
 add_test(NAME windows.installer

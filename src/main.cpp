@@ -142,11 +142,17 @@ int main(int argc, char** argv) {
   // The help, the version and a command line the game cannot take are answered before anything else
   // starts: no display, no sound, no files.
   const shell::CommandLine commandLine = shell::ReadCommandLine(argc, argv);
-  if (const std::optional<shell::EarlyEnd> end = shell::EndBeforePlaying(commandLine)) {
-    std::fputs(end->Output.c_str(), stdout);
-    std::fputs(end->Error.c_str(), stderr);
+  const std::optional<shell::EarlyEnd> end = shell::EndBeforePlaying(commandLine);
+  const shell::StartOptions& options = commandLine.Options;
+  // What ends without a window prints where the player typed it. A game in its window keeps clear of
+  // the console, whose closing would end it before it could clean up.
+  const platform::PrintStreams print =
+      end || (options.Replay && options.Fast) ? platform::StartingConsole() : platform::PrintStreams{stdout, stderr};
+  if (end) {
+    std::fputs(end->Output.c_str(), print.out);
+    std::fputs(end->Error.c_str(), print.err);
     // Output that could not be written (a full disk, a closed pipe) is a failure, as for any tool.
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? end->Status : 1;
+    return std::fflush(print.out) == 0 && !std::ferror(print.out) ? end->Status : 1;
   }
   // Before the first picture is decoded: every one let go of later goes back to the system.
   platform::ReturnLargeBlocksWhenFreed();
@@ -158,12 +164,11 @@ int main(int argc, char** argv) {
   platform::EndCleanlyWhenTheDisplayIsLost();
   std::atexit(CleanUpLiveGame);
   std::set_terminate(CleanUpAndAbort);
-  const shell::StartOptions& options = commandLine.Options;
   int status = 1;
   try {
     if (options.Replay && options.Fast) {
       // A replay at once needs no window, no sound and no display.
-      status = shell::PlayReplayAtOnce(*options.Replay, stdout, stderr);
+      status = shell::PlayReplayAtOnce(*options.Replay, print.out, print.err);
     } else {
       // Speech for players who cannot see the window: asked for, or a screen reader is running. A replay
       // is watched at the pace it was recorded at, so it plays without speech.

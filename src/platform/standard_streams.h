@@ -2,6 +2,7 @@
 // diagnostic log's writes to standard error, which never wait.
 #pragma once
 
+#include <cstdio>
 #include <string_view>
 
 namespace platform {
@@ -10,6 +11,16 @@ namespace platform {
 // closed, so that no file, socket or connection opened later takes its number and receives what is
 // written to that stream. Call first in main, before anything opens a file.
 void OpenClosedStandardStreams();
+
+// Where what the program prints before it ends without a window goes (the help, the version, a refusal,
+// a replay played at once): standard output and error, as a rule. A windowed Windows program gets no
+// console of its own, so started from one (cmd.exe) it writes into that console each stream that goes
+// nowhere else; started from Explorer, or on the other platforms, nothing changes.
+struct PrintStreams {
+  std::FILE* out;
+  std::FILE* err;
+};
+PrintStreams StartingConsole();
 
 // Writes the text to standard error at once, unbuffered, without ever waiting: what a full pipe or a slow
 // terminal cannot take now is dropped, and a closed pipe's error is ignored.

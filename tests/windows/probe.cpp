@@ -8,10 +8,14 @@
 //                                      program's first icon: its size and colour depth as the icon
 //                                      declares them, then how many pixels Windows made fully
 //                                      transparent and fully opaque
+//   brimmock_windows_probe console CMD starts the command line as cmd.exe starts a windowed program
+//                                      from its console, with no standard handles, waits for it, and
+//                                      prints each line it left in the console, then "status N"
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/windows/unicode.h"
@@ -117,12 +121,53 @@ int PrintIcons(const wchar_t* program) {
   return status;
 }
 
+int PrintConsoleOutput(const char* commandLine) {
+  // The probe reports where its own output goes; the console the program is started from is a new one.
+  const HANDLE report = GetStdHandle(STD_OUTPUT_HANDLE);
+  FreeConsole();
+  if (!AllocConsole()) return 1;
+  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (screen == INVALID_HANDLE_VALUE) return 1;
+  // Wide and deep enough for a whole transcript's end, where the console lets it be.
+  SetConsoleScreenBufferSize(screen, COORD{240, 2000});
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  PROCESS_INFORMATION child{};
+  std::wstring line = platform::Widen(commandLine);
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &child)) return 1;
+  DWORD status = 1;
+  if (WaitForSingleObject(child.hProcess, 30000) != WAIT_OBJECT_0 || !GetExitCodeProcess(child.hProcess, &status)) {
+    TerminateProcess(child.hProcess, 1);
+  }
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) return 1;
+  std::string text;
+  std::vector<wchar_t> row(static_cast<std::size_t>(info.dwSize.X));
+  for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(screen, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &read);
+    std::wstring shown(row.data(), read);
+    // A row filled to its end goes on in the next: the console wrapped the line there.
+    const bool wrapped = read == row.size() && shown.back() != L' ';
+    shown.erase(shown.find_last_not_of(L' ') + 1);
+    text += platform::Narrow(shown).value_or("?") + (wrapped ? "" : "\n");
+  }
+  text += "status " + std::to_string(status) + "\n";
+  DWORD written = 0;
+  return WriteFile(report, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "icons") == 0) {
     return PrintIcons(platform::Widen(argv[2]).c_str());
   }
+  if (argc == 3 && std::strcmp(argv[1], "console") == 0) return PrintConsoleOutput(argv[2]);
   if (argc != 2) return 2;
   if (std::strcmp(argv[1], "temp") == 0) {
     wchar_t folder[MAX_PATH + 1];

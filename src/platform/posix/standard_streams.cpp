@@ -21,6 +21,9 @@ void OpenClosedStandardStreams() {
   }
 }
 
+// A POSIX program always writes where it was started from.
+PrintStreams StartingConsole() { return {stdout, stderr}; }
+
 void WriteToStandardError(std::string_view text) {
   // A pipe that says it can take more takes PIPE_BUF bytes in one go without waiting; a longer text
   // goes in pieces of that size, each asked for first.
