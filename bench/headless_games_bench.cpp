@@ -38,7 +38,7 @@ Run PlayGames(int games, unsigned seed) {
   const auto start = Clock::now();
   for (int game = 0; game < games; ++game) {
     testkit::PlayOneRandomGame(h, player, kStepMs);
-    furthest = std::max<int>(furthest, h.game.Match.Level);
+    furthest = std::max<int>(furthest, h.game.Match.Level());
     h.ForgetRecordings();
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -30,7 +30,7 @@ bool HeadlessGame::WaitUntil(const std::function<bool()>& condition, int maxMs) 
 }
 
 bool HeadlessGame::WaitForPlayersTurn(int maxMs) {
-  return WaitUntil([this] { return game.Match.TurnState == engine::TurnState::PlayersTurn; }, maxMs);
+  return WaitUntil([this] { return game.Match.Turn() == engine::TurnState::PlayersTurn; }, maxMs);
 }
 
 void HeadlessGame::ForgetRecordings() {
@@ -44,17 +44,16 @@ int PlayOneRandomGame(HeadlessGame& h, std::mt19937& player, int stepMs) {
   h.Click(h.form.StartNewGame);
   while (true) {
     h.loop.AdvanceBy(stepMs);
-    if (h.form.Action(Move::Done).Visible && h.form.StatBox.Visible) {
+    if (h.game.Match.ScreenShown() == engine::Screen::Victory) {
       forms::CloseForm(h.form);  // the victory screen: back to the title
       return engine::LastLevel + 1;
     }
-    if (h.form.Action(Move::QuitPlaying).Visible && h.game.Match.TurnState == TurnState::NoTurn &&
-        !h.form.InfoText.Visible) {
-      const int year = h.game.Match.Level;
+    if (h.game.Match.ScreenShown() == engine::Screen::GameOver) {
+      const int year = h.game.Match.Level();
       h.Click(h.form.Action(Move::QuitPlaying));
       return year;
     }
-    if (h.game.Match.TurnState == TurnState::PlayersTurn) {
+    if (h.game.Match.Turn() == TurnState::PlayersTurn) {
       h.Click(h.form.Actions[std::uniform_int_distribution<int>(0, engine::MoveCount - 1)(player)]);
     }
   }

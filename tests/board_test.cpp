@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_harness.h"
+#include "support/match_setup.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(Board, TheScoreShowsInFiveCharactersFilledWithDots) {
   for (const auto& c : cases) {
     h.game.SetScore(c.score);
     EXPECT_EQ(h.form.ScoreNum.Caption, c.shown) << c.score;
-    EXPECT_EQ(h.game.Score, c.score);
+    EXPECT_EQ(h.game.Score(), c.score);
   }
 }
 
@@ -31,18 +32,18 @@ TEST(Board, TheScoreStopsAtItsLimitsInsteadOfWrappingAround) {
   h.game.SetScore(32760);
   h.Click(4);            // Kick: +15
   h.random.Queue(0.0f);  // the kick's damage
-  EXPECT_EQ(h.game.Score, 32767);
+  EXPECT_EQ(h.game.Score(), 32767);
   EXPECT_EQ(h.form.ScoreNum.Caption, "32767");
   h.RunPendingStep();
   h.RunPendingStep();
   h.RunPendingStep();  // Morvane announces: +5
-  EXPECT_EQ(h.game.Score, 32767);
+  EXPECT_EQ(h.game.Score(), 32767);
 
   EngineHarness low;
   low.StartFightWith(1, 1);
   low.game.SetScore(-32766);
   low.Click(3);  // Recovery: -5
-  EXPECT_EQ(low.game.Score, -32768);
+  EXPECT_EQ(low.game.Score(), -32768);
 }
 
 TEST(Board, TheBarsFillIn36TicksAndThe37thStartsTheFirstTurn) {
@@ -58,13 +59,13 @@ TEST(Board, TheBarsFillIn36TicksAndThe37thStartsTheFirstTurn) {
   h.game.StartLevel(1);
   EXPECT_EQ(h.form.PlayerLife.Width, 0);
   h.random.Queue(0.0f);
-  while (h.game.TurnState == engine::TurnState::NoTurn && ticks < 100) h.loop.AdvanceBy(10);
+  while (h.game.Turn() == engine::TurnState::NoTurn && ticks < 100) h.loop.AdvanceBy(10);
   EXPECT_EQ(ticks, 37);
   ASSERT_EQ(widths.size(), 37u);
   EXPECT_EQ(widths[0], 5);
   EXPECT_EQ(widths[34], 175);
   EXPECT_EQ(widths[35], 177);
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::PlayersTurn);
   EXPECT_FALSE(h.form.LifeBarTimer.Enabled());
   EXPECT_EQ(h.random.Draws(), 1u) << "one draw decides who moves first";
 }
@@ -84,19 +85,19 @@ TEST(Board, BarsMoveTwoPixelsATickDuringAFightAndStopAtTheirValue) {
   h.game.SetPlayerLife(175);
   h.loop.AdvanceBy(10);
   EXPECT_EQ(h.form.PlayerLife.Width, 172) << "a recovery grows the bar 2 pixels a tick";
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn) << "a stop during a turn starts nothing";
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::PlayersTurn) << "a stop during a turn starts nothing";
 }
 
 TEST(Board, ANegativeLifeShowsAnEmptyBarAndKeepsTheTimerRunningWithoutStartingATurn) {
   EngineHarness h;
   h.StartFightWith(1, 2);
-  h.game.TurnState = engine::TurnState::NoTurn;
+  testing_support::MatchSetup(h.game).Turn() = engine::TurnState::NoTurn;
   h.form.StepTimer.SetEnabled(false);
   h.game.SetPlayerLife(-9);
   h.loop.AdvanceBy(3000);
   EXPECT_EQ(h.form.PlayerLife.Width, 0);
   EXPECT_TRUE(h.form.LifeBarTimer.Enabled());
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::NoTurn);
   EXPECT_TRUE(h.flashes.empty()) << "no message, no turn";
 }
 
@@ -141,9 +142,9 @@ TEST(Board, TheFlashEndsAtOnceWhenTheClockPassesMidnight) {
 
 TEST(Board, StartingALevelResetsTheBoard) {
   EngineHarness h;
-  h.game.LevelStartScore = 420;
-  h.game.LastPlayerMove = engine::Move::Recovery;
-  h.game.LastMorvaneDamage = 9;
+  testing_support::MatchSetup(h.game).LevelStartScore() = 420;
+  testing_support::MatchSetup(h.game).LastPlayerMove() = engine::Move::Recovery;
+  testing_support::MatchSetup(h.game).LastMorvaneDamage() = 9;
   h.form.ContinueGame.Enabled = false;
   h.game.StartLevel(4);
   EXPECT_EQ(h.form.LevelNum.Caption, "1999");
@@ -152,9 +153,9 @@ TEST(Board, StartingALevelResetsTheBoard) {
   EXPECT_EQ(h.MessageColor(), White);
   EXPECT_EQ(h.game.PlayerLife(), 177);
   EXPECT_EQ(h.game.MorvaneLife(), 177);
-  EXPECT_EQ(h.game.LastPlayerMove, engine::Move::None);
-  EXPECT_EQ(h.game.LastMorvaneDamage, 0);
-  EXPECT_TRUE(h.game.GameActive);
+  EXPECT_EQ(h.game.LastPlayerMove(), engine::Move::None);
+  EXPECT_EQ(h.game.LastMorvaneDamage(), 0);
+  EXPECT_TRUE(h.game.GameActive());
   EXPECT_TRUE(h.form.InfoText.Visible);
   EXPECT_TRUE(h.form.ContinueGame.Enabled);
   for (int i = 0; i <= 5; ++i) EXPECT_TRUE(h.form.Actions[i].Visible);

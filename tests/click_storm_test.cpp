@@ -46,10 +46,10 @@ void GuardAgainstReentry(shell::MainForm& f, int& reentries) {
 std::string CheckInvariants(GameHarness& h) {
   shell::MainForm& f = h.form;
   const engine::Match& m = h.game.Match;
-  if (engine::Number(m.TurnState) < 0 || engine::Number(m.TurnState) > 3) {
-    return "TurnState " + std::to_string(engine::Number(m.TurnState));
+  if (engine::Number(m.Turn()) < 0 || engine::Number(m.Turn()) > 3) {
+    return "TurnState " + std::to_string(engine::Number(m.Turn()));
   }
-  for (const engine::LifeBar* bar : {&m.Bars.player, &m.Bars.morvane}) {
+  for (const engine::LifeBar* bar : {&m.Bars().player, &m.Bars().morvane}) {
     if (bar->life > 177) return "a life of " + std::to_string(bar->life);
   }
   for (const forms::Shape* bar : {&f.PlayerLife, &f.MorvaneLife}) {
@@ -59,8 +59,8 @@ std::string CheckInvariants(GameHarness& h) {
   if (f.Height != 5775 && f.Height != 6255 && f.Height != 7125 && !(f.Height == 7410 && !f.Closed)) {
     return "height " + std::to_string(f.Height);
   }
-  if (f.StepTimer.Enabled() != m.Pending.has_value()) return "the step timer and the waiting step disagree";
-  if (m.MessageDelay != 1000 && m.MessageDelay != 2000) return "message delay " + std::to_string(m.MessageDelay);
+  if (f.StepTimer.Enabled() != m.Pending().has_value()) return "the step timer and the waiting step disagree";
+  if (m.MessageDelay() != 1000 && m.MessageDelay() != 2000) return "message delay " + std::to_string(m.MessageDelay());
   return {};
 }
 
@@ -105,7 +105,7 @@ TEST(ClickStorm, RandomClicksClosesAndWaitsNeverBreakTheGame) {
         if (forms::Widget* hit = h->form.WidgetAt(x, y)) click(*hit);
       };
     };
-    if (kind < 250 && h->game.Match.TurnState == engine::TurnState::PlayersTurn) {
+    if (kind < 250 && h->game.Match.Turn() == engine::TurnState::PlayersTurn) {
       // A player on the turn picks one of the six moves.
       click(h->form.Actions[std::uniform_int_distribution<std::size_t>(0, 5)(rng)]);
     } else if (kind < 350) {
@@ -133,7 +133,7 @@ TEST(ClickStorm, RandomClicksClosesAndWaitsNeverBreakTheGame) {
     } else {
       h->loop.AdvanceBy(std::uniform_int_distribution<int>(1, 3000)(rng));
     }
-    maxLevel = std::max<int>(maxLevel, h->game.Match.Level);
+    maxLevel = std::max<int>(maxLevel, h->game.Match.Level());
     const std::string broken = CheckInvariants(*h);
     ASSERT_TRUE(broken.empty()) << "after event " << event << ": " << broken;
     ASSERT_EQ(reentries, 0) << "after event " << event;

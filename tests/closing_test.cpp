@@ -59,7 +59,7 @@ TEST(WaysOut, ARequestInsideAScreenChangeLeavesNothingWrittenOpenOrPlaying) {
       c.before(g);
       if (HasFatalFailure()) return;
       // In a fight the first close only goes back to the title screen.
-      const bool inFight = g.game.Match.GameActive;
+      const bool inFight = g.game.Match.GameActive();
       if (request == Request::EndRequest) {
         forms::PostEndRequest(g.form, g.loop);
       } else {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "support/engine_harness.h"
+#include "support/match_setup.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ class PlayerMoves : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(PlayerMoves, DealTheirRangeAtBothEndsOfTheDraw) {
   const MoveCase& c = GetParam();
   EngineHarness h;
-  h.game.LastPlayerMove = c.lastMove;
+  testing_support::MatchSetup(h.game).LastPlayerMove() = c.lastMove;
   h.random.Queue(c.draw);
   h.game.ResolvePlayerMove(c.move);
   EXPECT_EQ(h.MorvaneLife(), 177 - c.damage);
   EXPECT_EQ(h.Message(), "You hit Morvane for " + std::to_string(c.damage) + " Damage!");
   EXPECT_EQ(h.host.cues, (std::vector<std::int16_t>{1}));
-  EXPECT_EQ(h.game.LastPlayerMove, c.move);
+  EXPECT_EQ(h.game.LastPlayerMove(), c.move);
 }
 
 INSTANTIATE_TEST_SUITE_P(Combat, PlayerMoves,
@@ -63,12 +64,12 @@ class MorvaneAttacks : public ::testing::TestWithParam<AttackCase> {};
 TEST_P(MorvaneAttacks, DealTheirRangeWithTheModifiersOfThePlayersLastMove) {
   const AttackCase& c = GetParam();
   EngineHarness h;
-  h.game.LastPlayerMove = c.lastMove;
+  testing_support::MatchSetup(h.game).LastPlayerMove() = c.lastMove;
   for (float draw : c.draws) h.random.Queue(draw);
   h.game.ResolveMorvaneAttack(c.attack);
   EXPECT_EQ(h.random.Pending(), 0u) << "every draw was taken";
   EXPECT_EQ(h.PlayerLife(), 177 - c.damage);
-  EXPECT_EQ(h.game.LastMorvaneDamage, c.damage);
+  EXPECT_EQ(h.game.LastMorvaneDamage(), c.damage);
   if (c.damage > 0) {
     EXPECT_EQ(h.Message(), "Morvane hits you for " + std::to_string(c.damage) + " Damage!");
     EXPECT_EQ(h.host.cues, (std::vector<std::int16_t>{2}));
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Combat, RecoveryGivesBackOnlyTheLastAttacksDamageAndNoCue) {
   EngineHarness h;
   h.SetLives(150, 177);
-  h.game.LastMorvaneDamage = 7;
+  testing_support::MatchSetup(h.game).LastMorvaneDamage() = 7;
   h.game.ResolvePlayerMove(Recovery);
   EXPECT_EQ(h.Message(), "You Recovered 7 Hit Points!");
   EXPECT_EQ(h.PlayerLife(), 157);
@@ -115,7 +116,7 @@ TEST(Combat, RecoveryGivesBackOnlyTheLastAttacksDamageAndNoCue) {
 TEST(Combat, ABlowLargerThanTheLifeLeftMakesTheLifeNegative) {
   EngineHarness h;
   h.SetLives(1, 177);
-  h.game.LastPlayerMove = Punch;
+  testing_support::MatchSetup(h.game).LastPlayerMove() = Punch;
   h.random.Queue(0.0f);
   h.game.ResolveMorvaneAttack(A::IceBlast);
   EXPECT_EQ(h.PlayerLife(), -9);
@@ -123,19 +124,19 @@ TEST(Combat, ABlowLargerThanTheLifeLeftMakesTheLifeNegative) {
 
 TEST(Combat, MorvaneReadsItsPatternRoundAndRoundAndEarnsThePlayerPointsUnlessTheyDodged) {
   EngineHarness h;
-  h.game.Level = 1;
-  h.game.Patterns.Pattern[1] = "212121212136";
-  h.game.Patterns.Position[1] = 11;
-  h.game.LastPlayerMove = Punch;
+  testing_support::MatchSetup(h.game).Level() = 1;
+  testing_support::MatchSetup(h.game).Patterns().Pattern[1] = "212121212136";
+  testing_support::MatchSetup(h.game).Patterns().Position[1] = 11;
+  testing_support::MatchSetup(h.game).LastPlayerMove() = Punch;
   EXPECT_EQ(h.game.MorvanePickAttack(), A::SerenadeGrenade);
   EXPECT_EQ(h.Message(), "-=-=- SERENADE GRENADE -=-=-");
   EXPECT_EQ(h.game.MorvanePickAttack(), A::IceBlast);
   EXPECT_EQ(h.Message(), "-=-=- ICE BLAST -=-=-");
-  EXPECT_EQ(h.game.Patterns.Position[1], 1);
-  EXPECT_EQ(h.game.Score, 10);
-  h.game.LastPlayerMove = Dodge;
+  EXPECT_EQ(h.game.Patterns().Position[1], 1);
+  EXPECT_EQ(h.game.Score(), 10);
+  testing_support::MatchSetup(h.game).LastPlayerMove() = Dodge;
   EXPECT_EQ(h.game.MorvanePickAttack(), A::SlapAttack);
-  EXPECT_EQ(h.game.Score, 10);
+  EXPECT_EQ(h.game.Score(), 10);
   EXPECT_EQ(h.host.cues, (std::vector<std::int16_t>{4, 4, 4}));
 }
 
@@ -155,16 +156,16 @@ TEST(AttackPatterns, HoldEveryFragmentOnceWhateverTheOrder) {
     engine::Match game(h.view, h.timers, random, h.host);
     game.BuildAttackPatterns();
     for (int level = 1; level <= 5; ++level) {
-      const std::string& pattern = game.Patterns.Pattern[level];
+      const std::string& pattern = game.Patterns().Pattern[level];
       ASSERT_EQ(pattern.size(), lengths[level]);
       for (int attack = 1; attack <= 6; ++attack) {
         EXPECT_EQ(std::count(pattern.begin(), pattern.end(), '0' + attack), counts.at(level)[attack - 1])
             << "year " << level << " pattern " << pattern;
       }
-      EXPECT_GE(game.Patterns.Position[level], 1);
-      EXPECT_LE(game.Patterns.Position[level], static_cast<int>(lengths[level]));
+      EXPECT_GE(game.Patterns().Position[level], 1);
+      EXPECT_LE(game.Patterns().Position[level], static_cast<int>(lengths[level]));
     }
-    patternsOfYearFive.insert(game.Patterns.Pattern[5]);
+    patternsOfYearFive.insert(game.Patterns().Pattern[5]);
   }
   EXPECT_GT(patternsOfYearFive.size(), 10u) << "the order is random";
 }
@@ -181,11 +182,11 @@ TEST(AttackPatterns, DrawFragmentPositionsInOrderAndDrawAgainOnAUsedOne) {
   }
   h.game.BuildAttackPatterns();
   EXPECT_EQ(h.random.Pending(), 0u);
-  EXPECT_EQ(h.game.Patterns.Pattern[1], "212221121112");
-  EXPECT_EQ(h.game.Patterns.Position[1], 12);
-  EXPECT_EQ(h.game.Patterns.Pattern[2], "12323112213232");
-  EXPECT_EQ(h.game.Patterns.Pattern[5], "2513426234152653652421463");
-  EXPECT_EQ(h.game.Patterns.Position[5], 1);
+  EXPECT_EQ(h.game.Patterns().Pattern[1], "212221121112");
+  EXPECT_EQ(h.game.Patterns().Position[1], 12);
+  EXPECT_EQ(h.game.Patterns().Pattern[2], "12323112213232");
+  EXPECT_EQ(h.game.Patterns().Pattern[5], "2513426234152653652421463");
+  EXPECT_EQ(h.game.Patterns().Position[5], 1);
 }
 
 }  // namespace

@@ -70,12 +70,12 @@ struct RealSoundGame {
   // Plays the first year to its decision and back to the title screen.
   void PlayAYear() {
     forms::DeliverClick(game.Window.StartNewGame);
-    for (int ms = 0; ms < 60000 && game.Match.TurnState != engine::TurnState::PlayersTurn; ms += 10) loop.AdvanceBy(10);
-    ASSERT_EQ(game.Match.TurnState, engine::TurnState::PlayersTurn);
+    for (int ms = 0; ms < 60000 && game.Match.Turn() != engine::TurnState::PlayersTurn; ms += 10) loop.AdvanceBy(10);
+    ASSERT_EQ(game.Match.Turn(), engine::TurnState::PlayersTurn);
     for (int move = 0; move < 6; ++move) {
       forms::DeliverClick(game.Window.Actions[move == 3 ? 4 : move]);
-      for (int ms = 0; ms < 60000 && game.Match.TurnState != engine::TurnState::PlayersTurn &&
-                       game.Match.TurnState != engine::TurnState::NoTurn;
+      for (int ms = 0; ms < 60000 && game.Match.Turn() != engine::TurnState::PlayersTurn &&
+                       game.Match.Turn() != engine::TurnState::NoTurn;
            ms += 50) {
         loop.AdvanceBy(50);
       }

@@ -8,6 +8,7 @@
 
 #include "engine/match.h"
 #include "support/engine_harness.h"
+#include "support/match_setup.h"
 #include "testkit/doubles.h"
 
 namespace {
@@ -55,10 +56,10 @@ class Log : public engine::FightView, public engine::StepScheduler, public testi
 
 struct Fight {
   Fight() {
-    match.MessageDelay = engine::FastMessageDelay;
-    match.StartUpDone = true;
-    match.Patterns.Pattern[1] = "212121212121";
-    match.Patterns.Position[1] = 1;
+    match.ChooseFastMessages(true);
+    match.FinishStartUp();
+    testing_support::MatchSetup(match).Patterns().Pattern[1] = "212121212121";
+    testing_support::MatchSetup(match).Patterns().Position[1] = 1;
   }
   Log log;
   testkit::ScriptedRandom random;
@@ -80,7 +81,7 @@ TEST(FightView, TheBarsFillThenTheDrawnSideIsToldItsTurn) {
   f.log.Take();
   f.random.Queue(0.75f);  // Morvane moves first
   std::vector<std::string> last;
-  for (int tick = 0; tick < 40 && f.match.TurnState == engine::TurnState::NoTurn; ++tick) {
+  for (int tick = 0; tick < 40 && f.match.Turn() == engine::TurnState::NoTurn; ++tick) {
     f.match.AnimateLifeBars();
     last = f.log.Take();
   }
@@ -102,7 +103,7 @@ TEST(FightView, LeavingAFightStopsBothClocksBeforeTheTitleIsPainted) {
   EXPECT_TRUE(f.match.LeaveGame());
   EXPECT_EQ(f.log.Take(),
             (std::vector<std::string>{"music 0", "screen 1", "bars off", "steps off", "repaint", "events", "music 7"}));
-  EXPECT_FALSE(f.match.Pending);
+  EXPECT_FALSE(f.match.Pending());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "forms/keyboard.h"
 #include "shell/main_window.h"
 #include "support/game_harness.h"
+#include "support/match_setup.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
   EXPECT_EQ(h.form.Height, 6255);
   EXPECT_EQ(std::count(h.paintedHeights.begin(), h.paintedHeights.end(), 6255), 2) << "the menu shows after";
   EXPECT_EQ(h.paintedHeights.front(), 5775);
-  EXPECT_EQ(h.game.Match.MessageDelay, 1000);
-  EXPECT_EQ(h.game.Match.Patterns.Pattern[1], "212121221112");
+  EXPECT_EQ(h.game.Match.MessageDelay(), 1000);
+  EXPECT_EQ(h.game.Match.Patterns().Pattern[1], "212121221112");
   EXPECT_TRUE(h.form.StartNewGame.Visible);
   EXPECT_FALSE(h.form.ContinueGame.Enabled) << "nothing to continue yet";
   EXPECT_FALSE(h.form.LoadingShadow.Visible);
@@ -94,7 +95,7 @@ TEST(Game, AWholeGameFromTheTitleMenuToVictoryAndOut) {
     EXPECT_EQ(h.form.LevelNum.Caption, std::to_string(1995 + year));
     EXPECT_EQ(ReadFile(h.game.Files.TempDir + "bmk_midi.tmp"), Bytes(h.resources.Read("CUSTOM", year + 1)))
         << "each year plays its own piece";
-    h.game.Match.Bars.morvane.life = 3;
+    testing_support::MatchSetup(h.game.Match).Bars().morvane.life = 3;
     h.Click(h.form.Action(engine::Move::Punch));
     for (int step = 0; step < 4; ++step) h.loop.AdvanceBy(h.form.StepTimer.DueMs() - h.clock.NowMs());
     if (year == 5) {
@@ -102,7 +103,7 @@ TEST(Game, AWholeGameFromTheTitleMenuToVictoryAndOut) {
     }
   }
   EXPECT_TRUE(h.form.Action(engine::Move::Done).Visible);
-  EXPECT_EQ(h.game.Match.LevelStartScore, 5 * (15 + 350));
+  EXPECT_EQ(h.game.Match.LevelStartScore(), 5 * (15 + 350));
   EXPECT_EQ(h.form.ScoreNum.Caption, ".1825");
   EXPECT_EQ(h.OpenedFiles().size(), 7u) << "title, five years, victory";
 
@@ -189,7 +190,7 @@ TEST(Game, AFightStartedWhileAScreenComesUpKeepsItsYearsMusic) {
        [](GameHarness& g) -> forms::Widget& { return g.form.StartNewGame; }},
       {"Try Again as the game-over screen shows",
        [](GameHarness& g, forms::Keyboard&) {
-         g.game.Match.Bars.player.life = 1;
+         testing_support::MatchSetup(g.game.Match).Bars().player.life = 1;
          g.Click(g.form.Action(engine::Move::Punch));
          g.RunPendingStep();  // the punch
          g.RunPendingStep();  // the hand-over finds the player beaten
@@ -232,7 +233,7 @@ TEST(Game, SlowMessagesAndSilentCues) {
   GameHarness h;
   h.StartProgram();
   h.Click(h.form.FastMessage);
-  EXPECT_EQ(h.game.Match.MessageDelay, 2000);
+  EXPECT_EQ(h.game.Match.MessageDelay(), 2000);
   const std::size_t cues = h.wavPlayer.played.size();
   h.Click(h.form.SoundEnabled);
   EXPECT_EQ(h.wavPlayer.played.size(), cues) << "the sound box itself plays no cue";
@@ -243,7 +244,7 @@ TEST(Game, SlowMessagesAndSilentCues) {
   EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
   EXPECT_EQ(h.wavPlayer.played.size(), cues) << "no cue sounds while the box is unchecked";
   h.Click(h.form.FastMessage);  // behind the picture area: unreachable by the mouse, but its handler works
-  EXPECT_EQ(h.game.Match.MessageDelay, 1000);
+  EXPECT_EQ(h.game.Match.MessageDelay(), 1000);
 }
 
 TEST(Game, TheLinksHandTheirTargetsToTheShell) {

@@ -235,7 +235,7 @@ TEST(HostRun, AnIdleGameOverScreenWithALifeBelowZeroDrawsNothing) {
       match.ShowGameOverScreen();
       drawnAtGameOver = host.FramesDrawn();
       stage = Stage::Filling;
-    } else if (stage == Stage::Filling && match.Bars.morvane.width == engine::FullLife) {
+    } else if (stage == Stage::Filling && match.Bars().morvane.width == engine::FullLife) {
       drawnWhenIdle = host.FramesDrawn();
       lifeBarDueWhenIdle = game.Window.LifeBarTimer.DueMs();
       driver.SetInterval(250);
@@ -250,7 +250,7 @@ TEST(HostRun, AnIdleGameOverScreenWithALifeBelowZeroDrawsNothing) {
 
   ASSERT_EQ(stage, Stage::Idle);
   EXPECT_TRUE(game.Window.PlayArea.Picture == game.Window.OverPic.Picture) << "the game-over screen";
-  EXPECT_EQ(match.Bars.player.width, 0);
+  EXPECT_EQ(match.Bars().player.width, 0);
   EXPECT_TRUE(game.Window.LifeBarTimer.Enabled()) << "the timer keeps ticking";
   EXPECT_GE(game.Window.LifeBarTimer.DueMs() - lifeBarDueWhenIdle, 200);
   EXPECT_GT(drawnWhenIdle, drawnAtGameOver) << "Morvane's bar was drawn as it filled";

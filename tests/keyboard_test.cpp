@@ -13,6 +13,7 @@
 #include "forms/offered_controls.h"
 #include "shell/main_window.h"
 #include "support/game_harness.h"
+#include "support/match_setup.h"
 
 namespace {
 
@@ -108,18 +109,18 @@ TEST_F(KeyboardGame, TheMoveKeysPassTheSameGatesAsAClick) {
   EXPECT_FALSE(Press(CharacterKey('7')));
   EXPECT_FALSE(Press(Key::Enter)) << "neither the hidden menu nor the hidden DONE takes Enter";
 
-  const std::int16_t score = h.game.Match.Score;
+  const std::int16_t score = h.game.Match.Score();
   EXPECT_TRUE(Press(CharacterKey('5')));
   EXPECT_EQ(h.form.InfoText.Caption, "-=-=- KICK -=-=-");
-  EXPECT_EQ(h.game.Match.Score, score + 15);
-  EXPECT_EQ(engine::Describe(h.game.Match.Pending.value()), "PATTACK:5");
+  EXPECT_EQ(h.game.Match.Score(), score + 15);
+  EXPECT_EQ(engine::Describe(h.game.Match.Pending().value()), "PATTACK:5");
 
   // Outside the player's turn a key reaches the label, and the turn gate turns it away.
   const std::size_t sounds = h.wavPlayer.played.size();
   for (char key : {'1', '2', '3', '4', '5', '6'}) Press(CharacterKey(key));
   EXPECT_EQ(h.form.InfoText.Caption, "-=-=- KICK -=-=-");
-  EXPECT_EQ(h.game.Match.Score, score + 15);
-  EXPECT_EQ(engine::Describe(h.game.Match.Pending.value()), "PATTACK:5");
+  EXPECT_EQ(h.game.Match.Score(), score + 15);
+  EXPECT_EQ(engine::Describe(h.game.Match.Pending().value()), "PATTACK:5");
   EXPECT_EQ(h.wavPlayer.played.size(), sounds) << "a refused move plays no click";
 
   // Each key names its move.
@@ -141,7 +142,7 @@ TEST_F(KeyboardGame, TheMoveKeysPassTheSameGatesAsAClick) {
 TEST_F(KeyboardGame, TAndQChooseOnTheGameOverScreenAndEnterOnTheVictoryScreen) {
   Press(Key::Enter);
   ASSERT_TRUE(h.WaitForPlayersTurn());
-  h.game.Match.Bars.player.life = 1;
+  testing_support::MatchSetup(h.game.Match).Bars().player.life = 1;
   Press(CharacterKey('1'));
   ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::TryAgain).Visible; }));
   EXPECT_FALSE(Press(CharacterKey('5'))) << "no moves on the game-over screen";
@@ -149,7 +150,7 @@ TEST_F(KeyboardGame, TAndQChooseOnTheGameOverScreenAndEnterOnTheVictoryScreen) {
   EXPECT_FALSE(h.form.Action(engine::Move::TryAgain).Visible) << "the year begins again";
 
   ASSERT_TRUE(h.WaitForPlayersTurn());
-  h.game.Match.Bars.player.life = 1;
+  testing_support::MatchSetup(h.game.Match).Bars().player.life = 1;
   Press(CharacterKey('1'));
   ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::QuitPlaying).Visible; }));
   EXPECT_TRUE(Press(CharacterKey('q')));
@@ -157,11 +158,11 @@ TEST_F(KeyboardGame, TAndQChooseOnTheGameOverScreenAndEnterOnTheVictoryScreen) {
 
   // The victory screen: Enter is DONE, which ends the program.
   h.form.ContinueGame.Enabled = true;
-  h.game.Match.Level = 5;
+  testing_support::MatchSetup(h.game.Match).Level() = 5;
   h.form.ActiveControl = &h.form.ContinueGame;
   Press(Key::Enter);
   ASSERT_TRUE(h.WaitForPlayersTurn());
-  h.game.Match.Bars.morvane.life = 3;
+  testing_support::MatchSetup(h.game.Match).Bars().morvane.life = 3;
   Press(CharacterKey('5'));
   ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::Done).Visible; }));
   EXPECT_TRUE(Press(Key::Enter));
@@ -221,7 +222,7 @@ TEST_F(KeyboardGame, AScreenReaderIsOfferedTheControlsOfEachScreenInTheKeyboards
   EXPECT_EQ(std::tuple(kick.foreColor, kick.backColor, kick.underlined), std::tuple(0x00ff00u, 0x000000u, true))
       << "a clear green label shows the status panel's black behind it";
 
-  h.game.Match.Bars.player.life = 1;
+  testing_support::MatchSetup(h.game.Match).Bars().player.life = 1;
   Press(CharacterKey('1'));
   ASSERT_TRUE(h.WaitUntil([&] { return h.form.Action(engine::Move::TryAgain).Visible; }));
   EXPECT_EQ(Offered(h.form), (std::vector<std::string>{"Try Again button key T", "Quit Playing button key Q"}));

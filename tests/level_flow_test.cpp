@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_harness.h"
+#include "support/match_setup.h"
 
 namespace {
 
@@ -13,14 +14,14 @@ constexpr int Punch = 1, QuitPlaying = 6, TryAgain = 7, Done = 8;
 // Lets time pass until the player has the turn (at most a minute of game time).
 void WaitForPlayersTurn(EngineHarness& h) {
   h.random.SetFallback(0.0f);  // the player moves first, blows do their least
-  for (int ms = 0; ms < 60000 && h.game.TurnState != engine::TurnState::PlayersTurn; ms += 10) h.loop.AdvanceBy(10);
-  ASSERT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
+  for (int ms = 0; ms < 60000 && h.game.Turn() != engine::TurnState::PlayersTurn; ms += 10) h.loop.AdvanceBy(10);
+  ASSERT_EQ(h.game.Turn(), engine::TurnState::PlayersTurn);
 }
 
 // Wins the year being fought with the player's life at what it is, and runs the steps that follow.
 void WinYear(EngineHarness& h) {
   WaitForPlayersTurn(h);
-  h.game.Bars.morvane.life = 3;
+  testing_support::MatchSetup(h.game).Bars().morvane.life = 3;
   h.Click(Punch);  // 5 damage: Morvane at -2
   h.RunPendingStep();
   h.RunPendingStep();
@@ -31,7 +32,7 @@ void WinYear(EngineHarness& h) {
 
 void LoseYear(EngineHarness& h) {
   WaitForPlayersTurn(h);
-  h.game.Bars.player.life = 1;
+  testing_support::MatchSetup(h.game).Bars().player.life = 1;
   h.Click(Punch);
   h.RunPendingStep();
   h.RunPendingStep();  // the hand-over to Morvane finds the player beaten
@@ -42,7 +43,7 @@ void LoseYear(EngineHarness& h) {
 
 TEST(LevelFlow, AWholeGameFromStartNewGameToVictory) {
   EngineHarness h;
-  h.game.StartUpDone = true;
+  h.game.FinishStartUp();
   h.game.ShowTitleScreen();
   EXPECT_FALSE(h.form.ContinueGame.Enabled) << "nothing to continue yet";
   h.host.tracks.clear();
@@ -59,18 +60,18 @@ TEST(LevelFlow, AWholeGameFromStartNewGameToVictory) {
 
   int score = 0;
   for (int year = 1; year <= 5; ++year) {
-    EXPECT_EQ(h.game.Level, year);
+    EXPECT_EQ(h.game.Level(), year);
     EXPECT_EQ(h.host.tracks.back(), year + 1) << "each year has its own music";
     WinYear(h);
     ASSERT_FALSE(h.messages.empty());
     score += 15 + 350;
-    EXPECT_EQ(h.game.LevelStartScore, score) << "year " << year;
+    EXPECT_EQ(h.game.LevelStartScore(), score) << "year " << year;
   }
   EXPECT_EQ(h.messages[h.messages.size() - 2].text, "You received *350* Bonus Points!");
   EXPECT_EQ(h.host.tracks, (std::vector<std::int16_t>{2, 3, 4, 5, 6, 9}));
-  EXPECT_EQ(h.game.Level, 5);
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
-  EXPECT_TRUE(h.game.GameActive);
+  EXPECT_EQ(h.game.Level(), 5);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::NoTurn);
+  EXPECT_TRUE(h.game.GameActive());
   EXPECT_FALSE(h.form.InfoText.Visible);
   EXPECT_EQ(h.form.PlayArea.Picture, h.form.WinPic.Picture);
   for (int i = 0; i <= 7; ++i) EXPECT_FALSE(h.form.Actions[i].Visible) << i;
@@ -90,14 +91,14 @@ TEST(LevelFlow, TheBonusIsTenPointsForEveryFifthOfLifeLeft) {
   for (const auto& c : cases) {
     EngineHarness h;
     h.StartFightWith(2, 1);
-    h.game.Bars.player.life = c.life;
-    h.game.Bars.morvane.life = 1;
+    testing_support::MatchSetup(h.game).Bars().player.life = c.life;
+    testing_support::MatchSetup(h.game).Bars().morvane.life = 1;
     h.Click(0);
     h.RunPendingStep();
-    const int before = h.game.Score;
+    const int before = h.game.Score();
     h.RunPendingStep();
     EXPECT_EQ(h.Message(), c.message) << c.life;
-    EXPECT_EQ(h.game.Score, before + c.bonus) << c.life;
+    EXPECT_EQ(h.game.Score(), before + c.bonus) << c.life;
     EXPECT_EQ(h.PendingStep(), "NEXTLEVEL");
     EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
   }
@@ -107,9 +108,9 @@ TEST(LevelFlow, ALostYearIsTriedAgainFromTheScoreItBeganWith) {
   EngineHarness h;
   h.game.StartGame(true);
   WinYear(h);
-  const int yearTwoStart = h.game.LevelStartScore;
+  const int yearTwoStart = h.game.LevelStartScore();
   LoseYear(h);
-  EXPECT_GT(h.game.Score, yearTwoStart);
+  EXPECT_GT(h.game.Score(), yearTwoStart);
   EXPECT_EQ(h.host.tracks.back(), 8);
   EXPECT_FALSE(h.form.InfoText.Visible);
   EXPECT_EQ(h.form.PlayArea.Picture, h.form.OverPic.Picture);
@@ -122,26 +123,25 @@ TEST(LevelFlow, ALostYearIsTriedAgainFromTheScoreItBeganWith) {
   forms::DeliverClick(h.form.Actions[TryAgain]);
   ASSERT_FALSE(h.host.cues.empty());
   EXPECT_EQ(h.host.cues.front(), 3);
-  EXPECT_EQ(h.game.Level, 2);
-  EXPECT_EQ(h.game.Score, yearTwoStart);
+  EXPECT_EQ(h.game.Level(), 2);
+  EXPECT_EQ(h.game.Score(), yearTwoStart);
   EXPECT_EQ(h.form.LevelNum.Caption, "1997");
   EXPECT_EQ(h.host.tracks.back(), 3) << "the year's music starts afresh";
   EXPECT_EQ(h.view.loadingCalls, (std::vector<bool>{false})) << "no loading banner, only the menu state";
 
   LoseYear(h);
   forms::DeliverClick(h.form.Actions[QuitPlaying]);
-  EXPECT_FALSE(h.game.GameActive);
+  EXPECT_FALSE(h.game.GameActive());
   EXPECT_FALSE(h.form.StatBox.Visible);
   EXPECT_EQ(h.host.tracks.back(), 7);
   h.game.ContinueGameClicked();
-  EXPECT_EQ(h.game.Level, 2);
-  EXPECT_EQ(h.game.Score, yearTwoStart);
+  EXPECT_EQ(h.game.Level(), 2);
+  EXPECT_EQ(h.game.Score(), yearTwoStart);
 }
 
 TEST(LevelFlow, ClosingTheWindowMidYearGoesBackToTheTitleAndTheSecondCloseEndsTheProgram) {
   EngineHarness h;
-  h.game.StartUpDone = true;
-  h.host.files.insert(h.host.tempDir + "brimmock.txt");
+  h.game.FinishStartUp();
   h.game.StartGame(true);
   WaitForPlayersTurn(h);
   h.Click(Punch);
@@ -159,58 +159,76 @@ TEST(LevelFlow, ClosingTheWindowMidYearGoesBackToTheTitleAndTheSecondCloseEndsTh
   EXPECT_FALSE(h.loop.Quitting());
 
   EXPECT_TRUE(forms::CloseForm(h.form));
-  EXPECT_TRUE(h.host.files.empty()) << "the instructions document is removed";
   EXPECT_EQ(h.host.tracks.back(), 0);
 }
 
 TEST(LevelFlow, ClosingTheVictoryScreenLetsTheLastYearBePlayedAgainFromTheFinalScore) {
   EngineHarness h;
-  h.game.StartUpDone = true;
+  h.game.FinishStartUp();
   h.game.StartGame(true);
   for (int year = 1; year <= 5; ++year) WinYear(h);
-  const int finalScore = h.game.Score;
-  EXPECT_EQ(h.game.LevelStartScore, finalScore);
+  const int finalScore = h.game.Score();
+  EXPECT_EQ(h.game.LevelStartScore(), finalScore);
   EXPECT_FALSE(forms::CloseForm(h.form));
   h.game.ContinueGameClicked();
   EXPECT_EQ(h.form.LevelNum.Caption, "2000");
-  EXPECT_EQ(h.game.Score, finalScore);
+  EXPECT_EQ(h.game.Score(), finalScore);
 
   h.game.StartNewGameClicked();
   EXPECT_EQ(h.form.LevelNum.Caption, "1996") << "a new game starts afresh";
-  EXPECT_EQ(h.game.Score, 0);
-  EXPECT_EQ(h.game.LevelStartScore, 0);
+  EXPECT_EQ(h.game.Score(), 0);
+  EXPECT_EQ(h.game.LevelStartScore(), 0);
 }
 
-TEST(LevelFlow, ExitGameAndDoneEndTheProgramAndLeaveNoFileBehind) {
+TEST(LevelFlow, ExitGameAndDoneEndTheProgramInSilence) {
   {
     EngineHarness h;
-    h.game.StartUpDone = true;
+    h.game.FinishStartUp();
     h.game.ShowTitleScreen();
-    h.host.files.insert(h.host.tempDir + "brimmock.txt");
     h.game.ExitGameClicked();
     EXPECT_TRUE(h.form.Closed);
     EXPECT_TRUE(h.loop.Quitting());
-    EXPECT_TRUE(h.host.files.empty());
     EXPECT_EQ(h.host.tracks.back(), 0);
   }
   {
     EngineHarness h;
     h.game.StartGame(true);
     for (int year = 1; year <= 5; ++year) WinYear(h);
-    h.host.files.insert(h.host.tempDir + "brimmock.txt");
     forms::DeliverClick(h.form.Actions[Done]);
     EXPECT_TRUE(h.form.Closed);
     EXPECT_TRUE(h.loop.Quitting());
-    EXPECT_TRUE(h.host.files.empty());
     EXPECT_EQ(h.host.tracks.back(), 0);
   }
+}
+
+TEST(LevelFlow, TheMatchKnowsTheScreenShownFromTheLoadingToBothEndScreens) {
+  using engine::Screen;
+  EngineHarness h;
+  h.game.ShowTitleScreen();
+  EXPECT_EQ(h.game.ScreenShown(), Screen::Loading);
+  h.game.FinishStartUp();
+  h.game.FinishLoading();
+  EXPECT_EQ(h.game.ScreenShown(), Screen::Title) << "the menu ends the loading picture";
+  EXPECT_EQ(h.host.tracks, (std::vector<std::int16_t>{7})) << "the menu brings no music of its own";
+  h.game.StartGame(true);
+  EXPECT_EQ(h.game.ScreenShown(), Screen::Play);
+  LoseYear(h);
+  EXPECT_EQ(h.game.ScreenShown(), Screen::GameOver);
+  forms::DeliverClick(h.form.Actions[TryAgain]);
+  EXPECT_EQ(h.game.ScreenShown(), Screen::Play);
+  for (int year = 1; year <= 5; ++year) WinYear(h);
+  EXPECT_EQ(h.game.ScreenShown(), Screen::Victory);
+  EXPECT_FALSE(forms::CloseForm(h.form));
+  EXPECT_EQ(h.game.ScreenShown(), Screen::Title);
+  h.game.FinishLoading();
+  EXPECT_EQ(h.game.ScreenShown(), Screen::Title);
 }
 
 TEST(LevelFlow, TheTitleScreenStopsTheFightAndTakesItsHeightFromStartUp) {
   EngineHarness h;
   h.game.ShowTitleScreen();
   EXPECT_EQ(h.form.Height, 5775) << "during start-up the links strip stays below the window";
-  h.game.StartUpDone = true;
+  h.game.FinishStartUp();
   h.game.ShowTitleScreen();
   EXPECT_EQ(h.form.Height, 6255);
   EXPECT_EQ(h.host.tracks, (std::vector<std::int16_t>{7, 7}));
@@ -233,10 +251,10 @@ TEST(LevelFlow, TheGameOverScreenIsPaintedBeforeItsMusicStarts) {
 
 TEST(LevelFlow, WithSlowMessagesTheNextYearWaitsFourSecondsAfterTheBonus) {
   EngineHarness h;
-  h.game.MessageDelay = 2000;
+  h.game.ChooseFastMessages(false);
   h.game.StartGame(true);
   WaitForPlayersTurn(h);
-  h.game.Bars.morvane.life = 3;
+  testing_support::MatchSetup(h.game).Bars().morvane.life = 3;
   h.Click(Punch);
   h.RunPendingStep();
   h.RunPendingStep();
@@ -245,9 +263,9 @@ TEST(LevelFlow, WithSlowMessagesTheNextYearWaitsFourSecondsAfterTheBonus) {
   EXPECT_EQ(h.PendingStep(), "NEXTLEVEL");
   EXPECT_EQ(h.form.StepTimer.Interval(), 4000);
   h.loop.AdvanceBy(3999);
-  EXPECT_EQ(h.game.Level, 1);
+  EXPECT_EQ(h.game.Level(), 1);
   h.loop.AdvanceBy(1);
-  EXPECT_EQ(h.game.Level, 2);
+  EXPECT_EQ(h.game.Level(), 2);
 }
 
 }  // namespace

@@ -312,10 +312,10 @@ TEST_P(SpokenYear, PlayedAtTheGamesOwnPaceIsSaidWholeAndInOrder) {
     const char asks[] = {'1', 'l', '3', 's', 'y'};
     std::size_t asked = 0;
     int sinceAsk = 0;
-    for (int ms = 0; ms < 900000 && h.game.Match.Level == 1 && !h.form.Action(engine::Move::TryAgain).Visible;
+    for (int ms = 0; ms < 900000 && h.game.Match.Level() == 1 && !h.form.Action(engine::Move::TryAgain).Visible;
          ms += 10) {
       const std::size_t shownBefore = shownLines.size();
-      if (h.game.Match.TurnState == engine::TurnState::PlayersTurn) {
+      if (h.game.Match.Turn() == engine::TurnState::PlayersTurn) {
         ASSERT_TRUE(Press(CharacterKey('6')));
       } else if ((sinceAsk += 10) >= 700) {
         sinceAsk = 0;
@@ -330,7 +330,7 @@ TEST_P(SpokenYear, PlayedAtTheGamesOwnPaceIsSaidWholeAndInOrder) {
       }
       mostBehind = std::max(mostBehind, behind);
     }
-    ASSERT_EQ(h.game.Match.Level, 2) << "the year was won";
+    ASSERT_EQ(h.game.Match.Level(), 2) << "the year was won";
     // The voice catches up once the player's turn waits for a key.
     while (speech->Finished() < speech->lines.size()) Advance(10);
 
@@ -483,7 +483,7 @@ TEST_F(SpokenGame, KeysAnswerForTheScreenTheyArePressedOn) {
     char key;
     std::string answer;
   };
-  for (const Case& c : std::vector<Case>{{'s', "Score " + std::to_string(h.game.Match.Score) + "."},
+  for (const Case& c : std::vector<Case>{{'s', "Score " + std::to_string(h.game.Match.Score()) + "."},
                                          {'y', "Year 1996."},
                                          {'h',
                                           "Keys: 1 Dodge, 2 Punch, 3 Power-Punch, 4 Recovery, 5 Kick, "
@@ -553,7 +553,7 @@ TEST_F(SpokenGame, ARefusedMoveSoundsAtEveryPressWhileItsReasonWaitsForTheNews) 
   const auto morvanesNewsBeingSaid = [&] {
     for (int ms = 0; ms < 60000; ms += 10) {
       const std::optional<std::size_t> at = speech->Saying();
-      if (h.game.Match.TurnState == engine::TurnState::MorvanesTurn && at &&
+      if (h.game.Match.Turn() == engine::TurnState::MorvanesTurn && at &&
           speech->lines[*at].text.starts_with("Foe: ") && speech->lines[*at].text != handOver) {
         return true;
       }
@@ -580,9 +580,9 @@ TEST_F(SpokenGame, ARefusedMoveSoundsAtEveryPressWhileItsReasonWaitsForTheNews) 
       << "the reason is said once, after the line being said";
 
   ASSERT_TRUE(Press(CharacterKey('s'), false, true));
-  while (h.game.Match.TurnState != engine::TurnState::PlayersTurn) Advance(10);
+  while (h.game.Match.Turn() != engine::TurnState::PlayersTurn) Advance(10);
   ASSERT_TRUE(Press(CharacterKey('5')));
-  while (h.game.Match.TurnState != engine::TurnState::MorvanesTurn) Advance(10);
+  while (h.game.Match.Turn() != engine::TurnState::MorvanesTurn) Advance(10);
   ASSERT_TRUE(Press(CharacterKey('1')));
   EXPECT_EQ(refusedSounds(), 2) << "no refusal sound with speech off";
 }

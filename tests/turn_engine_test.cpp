@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/engine_harness.h"
+#include "support/match_setup.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(TurnEngine, AKickTakesTheTypicalRoadStepByStep) {
   EXPECT_EQ(h.Message(), "-=-=- KICK -=-=-");
   EXPECT_EQ(h.MessageColor(), LightBlue);
   EXPECT_EQ(h.form.ScoreNum.Caption, "...15");
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersMoveUnderWay);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::PlayersMoveUnderWay);
   EXPECT_EQ(h.PendingStep(), "PATTACK:5");
   EXPECT_EQ(h.form.StepTimer.Interval(), 1000);
 
@@ -40,7 +41,7 @@ TEST(TurnEngine, AKickTakesTheTypicalRoadStepByStep) {
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Morvane's Turn. Morvane Is Thinking.");
   EXPECT_EQ(h.MessageColor(), LightRed);
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::MorvanesTurn);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::MorvanesTurn);
   EXPECT_EQ(h.PendingStep(), "MPICKATTACK");
 
   h.RunPendingStep();
@@ -58,7 +59,7 @@ TEST(TurnEngine, AKickTakesTheTypicalRoadStepByStep) {
 
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::PlayersTurn);
   EXPECT_EQ(h.PendingStep(), "");
 
   // Each step runs one delay after the previous message appeared; each message waits its flash first.
@@ -93,8 +94,8 @@ TEST(TurnEngine, APowerMoveIsAnsweredByTwoAttacksAndTheNextPowerMoveIsWeaker) {
   h.random.Queue(0.0f);
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "Morvane hits you for 3 Damage!");
-  EXPECT_EQ(h.game.LastPlayerMove, engine::Move::PowerPunch);
-  EXPECT_TRUE(h.game.SecondAttackDue);
+  EXPECT_EQ(h.game.LastPlayerMove(), engine::Move::PowerPunch);
+  EXPECT_TRUE(h.game.SecondAttackDue());
   EXPECT_EQ(h.PendingStep(), "MGOAGAIN");
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "Morvane gets another turn!");
@@ -108,8 +109,8 @@ TEST(TurnEngine, APowerMoveIsAnsweredByTwoAttacksAndTheNextPowerMoveIsWeaker) {
   EXPECT_EQ(h.PendingStep(), "MTURNOVER");
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
-  EXPECT_EQ(h.game.LastPlayerMove, engine::Move::PowerPunch);
-  EXPECT_FALSE(h.game.SecondAttackDue);
+  EXPECT_EQ(h.game.LastPlayerMove(), engine::Move::PowerPunch);
+  EXPECT_FALSE(h.game.SecondAttackDue());
 
   h.Click(PowerKick);
   h.random.Queue(0.0f);  // the weaker power move: 5
@@ -121,7 +122,7 @@ TEST(TurnEngine, APowerMoveIsAnsweredByTwoAttacksAndTheNextPowerMoveIsWeaker) {
 TEST(TurnEngine, NoSecondAttackWhenTheFirstLeavesThePlayerBeaten) {
   EngineHarness h;
   h.StartFightWith(1, 1);
-  h.game.Bars.player.life = 5;
+  testing_support::MatchSetup(h.game).Bars().player.life = 5;
   h.Click(PowerKick);
   h.random.Queue(0.0f);  // the power kick's damage
   h.RunPendingStep();
@@ -133,7 +134,7 @@ TEST(TurnEngine, NoSecondAttackWhenTheFirstLeavesThePlayerBeaten) {
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "Morvane Has DEFEATED You!!!");
   EXPECT_EQ(h.MessageColor(), White);
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::NoTurn);
   EXPECT_EQ(h.PendingStep(), "GAMEOVER");
   EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
 }
@@ -159,7 +160,7 @@ TEST(TurnEngine, RecoveryRightAfterRecoveryIsRefusedAndTheTurnComesStraightBack)
   EXPECT_EQ(h.PendingStep(), "MTURNOVER");
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Your Turn. Select Your Attack.");
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::PlayersTurn);
   h.Click(Recovery);
   EXPECT_EQ(h.Message(), "You Must Wait a Turn to Recover Again.") << "still refused until another move";
 }
@@ -186,9 +187,9 @@ TEST(TurnEngine, MoveLabelsAnswerOnlyOnThePlayersTurnAndScreenLabelsOnlyBetweenF
   for (int i = 0; i <= 5; ++i) h.Click(i);
   for (int i = 6; i <= 8; ++i) forms::DeliverClick(h.form.Actions[i]);
   EXPECT_TRUE(h.host.cues.empty());
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::NoTurn);
   h.loop.AdvanceBy(500);
-  ASSERT_EQ(h.game.TurnState, engine::TurnState::MorvanesTurn);
+  ASSERT_EQ(h.game.Turn(), engine::TurnState::MorvanesTurn);
   for (std::size_t i = 0; i <= 8; ++i) h.game.ChooseAction(engine::MoveAt(i));
   EXPECT_TRUE(h.host.cues.empty());
   EXPECT_EQ(h.PendingStep(), "MPICKATTACK");
@@ -208,13 +209,13 @@ TEST_P(Decisions, AreMadeWhenTheTurnIsHandedOverAndArmTheirStepAtTwoDelays) {
   const DecisionCase& c = GetParam();
   EngineHarness h;
   h.StartFightWith(1, 1);
-  h.game.Bars.morvane.life = c.morvaneLife;
-  h.game.Bars.player.life = c.playerLife;
+  testing_support::MatchSetup(h.game).Bars().morvane.life = c.morvaneLife;
+  testing_support::MatchSetup(h.game).Bars().player.life = c.playerLife;
   h.Click(Dodge);
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), c.message);
   EXPECT_EQ(h.MessageColor(), White);
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::NoTurn);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::NoTurn);
   EXPECT_EQ(h.PendingStep(), c.step);
   EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
 }
@@ -229,19 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TurnEngine, ALifeOfThreeIsNotBeaten) {
   EngineHarness h;
   h.StartFightWith(1, 1);
-  h.game.Bars.morvane.life = 3;
-  h.game.Bars.player.life = 3;
+  testing_support::MatchSetup(h.game).Bars().morvane.life = 3;
+  testing_support::MatchSetup(h.game).Bars().player.life = 3;
   h.Click(Dodge);
   h.RunPendingStep();
   EXPECT_EQ(h.Message(), "It's Morvane's Turn. Morvane Is Thinking.");
-  EXPECT_EQ(h.game.TurnState, engine::TurnState::MorvanesTurn);
+  EXPECT_EQ(h.game.Turn(), engine::TurnState::MorvanesTurn);
 }
 
 TEST(TurnEngine, SlowMessagesDoubleEveryDelayAndTheDecisionStepWaitsFourSeconds) {
   EngineHarness h;
-  h.game.MessageDelay = 2000;
+  h.game.ChooseFastMessages(false);
   h.StartFightWith(1, 1);
-  h.game.Bars.morvane.life = 1;
+  testing_support::MatchSetup(h.game).Bars().morvane.life = 1;
   h.Click(Punch);
   h.random.Queue(0.0f);  // the punch's damage
   EXPECT_EQ(h.form.StepTimer.Interval(), 2000);
@@ -254,8 +255,8 @@ TEST(TurnEngine, SlowMessagesDoubleEveryDelayAndTheDecisionStepWaitsFourSeconds)
 TEST(TurnEngine, ABarStillMovingWhenTheLevelIsDecidedRepeatsTheDecision) {
   EngineHarness h;
   h.StartFightWith(1, 1);
-  h.game.Bars.morvane.life = 12;
-  h.game.Bars.morvane.width = 12;
+  testing_support::MatchSetup(h.game).Bars().morvane.life = 12;
+  testing_support::MatchSetup(h.game).Bars().morvane.width = 12;
   h.Click(Punch);
   h.random.Queue(0.99f);  // 10 damage: life 2, the bar has 5 ticks to go
   h.RunPendingStep();
@@ -307,7 +308,7 @@ TEST(TurnEngine, RecoveryIsAllowedAgainOnceAnotherMoveHasBeenResolved) {
   h.StartFightWith(1, 1);
   h.random.SetFallback(0.0f);
   for (int move : {Recovery, Punch, Recovery}) {
-    ASSERT_EQ(h.game.TurnState, engine::TurnState::PlayersTurn);
+    ASSERT_EQ(h.game.Turn(), engine::TurnState::PlayersTurn);
     h.Click(move);
     ASSERT_EQ(h.PendingStep(), move == Punch ? "PATTACK:2" : "PATTACK:4") << "move " << move << " is accepted";
     for (int step = 0; step < 5; ++step) h.RunPendingStep();
@@ -344,7 +345,7 @@ TEST(TurnEngine, MorvanesAnnouncementEarnsFivePointsWhenMorvaneMovesFirst) {
   h.StartFightWith(1, 2);
   ASSERT_EQ(h.PendingStep(), "MPICKATTACK");
   h.RunPendingStep();
-  EXPECT_EQ(h.game.Score, 5);
+  EXPECT_EQ(h.game.Score(), 5);
   EXPECT_EQ(h.form.ScoreNum.Caption, "....5");
 }
 
@@ -353,7 +354,7 @@ TEST(TurnEngine, TheEndScreensLabelsAreRefusedByTheEngineWhileATurnIsUnderWay) {
   for (auto state : {engine::TurnState::PlayersTurn, engine::TurnState::PlayersMoveUnderWay}) {
     EngineHarness h;
     h.StartFightWith(1, 1);
-    h.game.TurnState = state;
+    testing_support::MatchSetup(h.game).Turn() = state;
     for (Move label : {Move::QuitPlaying, Move::TryAgain, Move::Done}) {
       h.game.ChooseAction(label);
     }
@@ -363,7 +364,7 @@ TEST(TurnEngine, TheEndScreensLabelsAreRefusedByTheEngineWhileATurnIsUnderWay) {
   }
   EngineHarness between;
   between.StartFightWith(1, 1);
-  between.game.TurnState = engine::TurnState::NoTurn;
+  testing_support::MatchSetup(between.game).Turn() = engine::TurnState::NoTurn;
   between.game.ChooseAction(Move::QuitPlaying);
   EXPECT_EQ(between.host.cues, (std::vector<std::int16_t>{3})) << "between fights the engine takes it";
 }

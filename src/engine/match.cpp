@@ -27,20 +27,20 @@ Match::Match(FightView& view, StepScheduler& scheduler, platform::Random& random
 // ---- Turns ----
 
 void Match::StartLevel(std::int16_t level) {
-  Level = level;
-  Score = LevelStartScore;
-  GameActive = true;
+  level_ = level;
+  score_ = levelStartScore_;
+  gameActive_ = true;
 
-  Bars.player = {FullLife, 0};
-  Bars.morvane = {FullLife, 0};
-  view_.ShowLifeBars(Bars);
+  bars_.player = {FullLife, 0};
+  bars_.morvane = {FullLife, 0};
+  view_.ShowLifeBars(bars_);
   scheduler_.TickLifeBars(LifeBarTickMs);
   view_.ShowYear(level);
 
-  LastPlayerMove = Move::None;
-  SecondAttackDue = false;
-  LastMorvaneDamage = 0;
-  SetScore(Score);
+  lastPlayerMove_ = Move::None;
+  secondAttackDue_ = false;
+  lastMorvaneDamage_ = 0;
+  SetScore(score_);
   ShowMessage("LEVEL" + MessageNumber(level) + ": PREPARE TO FIGHT!", MessageKind::Announcement);
   view_.ShowFightStarted();
 }
@@ -59,22 +59,22 @@ void Match::BeginTurn(engine::TurnState side) {
     if (side == TurnState::PlayersTurn) {
       ShowMessage(YourTurnMessage, MessageKind::PlayerSide);
       // Morvane's second attack after a power move is over: the power move counts as the last move again.
-      SecondAttackDue = false;
+      secondAttackDue_ = false;
     } else {
       ShowMessage(MorvanesTurnMessage, MessageKind::MorvaneSide);
-      ScheduleStep(MessageDelay, {Step::MorvanePickAttack});
+      ScheduleStep(messageDelay_, {Step::MorvanePickAttack});
     }
-    TurnState = side;
+    turn_ = side;
     return;
   }
   ShowMessage(decision, MessageKind::Announcement);
   ScheduleStep(DecidedDelay(), {next});
-  TurnState = TurnState::NoTurn;
+  turn_ = TurnState::NoTurn;
 }
 
 void Match::ScheduleStep(std::int16_t delay, PendingStep step) {
   if (delay > 0) {
-    Pending = step;
+    pending_ = step;
     scheduler_.RunStepAfter(delay);
   } else {
     CancelSteps();
@@ -82,36 +82,36 @@ void Match::ScheduleStep(std::int16_t delay, PendingStep step) {
 }
 
 void Match::CancelSteps() {
-  Pending.reset();
+  pending_.reset();
   scheduler_.StopSteps();
 }
 
 void Match::RunStep() {
   scheduler_.StopSteps();
   // The step is taken off first, so a step that arms the next one never runs a second branch.
-  const std::optional<PendingStep> pending = std::exchange(Pending, std::nullopt);
+  const std::optional<PendingStep> pending = std::exchange(pending_, std::nullopt);
   if (!pending) return;
 
   switch (pending->step) {
     case Step::MorvanePickAttack:
-      ScheduleStep(MessageDelay, {Step::MorvaneAttack, Move::None, MorvanePickAttack()});
+      ScheduleStep(messageDelay_, {Step::MorvaneAttack, Move::None, MorvanePickAttack()});
       break;
     case Step::PlayerAttack:
       ResolvePlayerMove(pending->move);
       if (pending->move == Move::Dodge) {
         BeginTurn(TurnState::MorvanesTurn);
       } else {
-        ScheduleStep(MessageDelay, {Step::PlayerTurnOver});
+        ScheduleStep(messageDelay_, {Step::PlayerTurnOver});
       }
       break;
     case Step::MorvaneAttack:
       ResolveMorvaneAttack(pending->attack);
       // The opponent attacks twice after a power move.
       if (IsPowerMove(LastMoveForRules())) {
-        SecondAttackDue = true;
-        ScheduleStep(MessageDelay, {Step::MorvaneGoesAgain});
+        secondAttackDue_ = true;
+        ScheduleStep(messageDelay_, {Step::MorvaneGoesAgain});
       } else {
-        ScheduleStep(MessageDelay, {Step::MorvaneTurnOver});
+        ScheduleStep(messageDelay_, {Step::MorvaneTurnOver});
       }
       break;
     case Step::MorvaneTurnOver:
@@ -124,10 +124,10 @@ void Match::RunStep() {
       if (IsBeaten(PlayerLife())) {
         ShowMessage("Morvane Has DEFEATED You!!!", MessageKind::Announcement);
         ScheduleStep(DecidedDelay(), {Step::GameOver});
-        TurnState = TurnState::NoTurn;
+        turn_ = TurnState::NoTurn;
       } else {
         ShowMessage("Morvane gets another turn!", MessageKind::MorvaneSide);
-        ScheduleStep(MessageDelay, {Step::MorvanePickAttack});
+        ScheduleStep(messageDelay_, {Step::MorvanePickAttack});
       }
       break;
     case Step::GiveBonus:
@@ -146,8 +146,8 @@ void Match::ChooseAction(Move move) {
   if (move < Move::Dodge || move > Move::Done) return;
   // The moves are live only on the player's turn; the end screens' labels only between fights.
   const bool isMove = Number(move) <= MoveCount;
-  if (isMove && TurnState != TurnState::PlayersTurn) return;
-  if (!isMove && TurnState != TurnState::NoTurn) return;
+  if (isMove && turn_ != TurnState::PlayersTurn) return;
+  if (!isMove && turn_ != TurnState::NoTurn) return;
 
   host_.PlaySoundEffect(SoundCue::Click);
   if (move == Move::Done) {
@@ -163,22 +163,22 @@ void Match::ChooseAction(Move move) {
     return;
   }
 
-  TurnState = TurnState::PlayersMoveUnderWay;
-  if (move == Move::Recovery && LastPlayerMove == Move::Recovery) {
+  turn_ = TurnState::PlayersMoveUnderWay;
+  if (move == Move::Recovery && lastPlayerMove_ == Move::Recovery) {
     ShowMessage("You Must Wait a Turn to Recover Again.", MessageKind::PlayerSide);
     // A refused Recovery gives the turn straight back to the player.
-    ScheduleStep(MessageDelay, {Step::MorvaneTurnOver});
+    ScheduleStep(messageDelay_, {Step::MorvaneTurnOver});
     return;
   }
   const MoveRule& rule = RuleOf(move);
   ShowMessage(rule.banner, MessageKind::PlayerSide);
   if (rule.pointsAtClick != 0) AddToScore(rule.pointsAtClick);
-  ScheduleStep(MessageDelay, {Step::PlayerAttack, move});
+  ScheduleStep(messageDelay_, {Step::PlayerAttack, move});
 }
 
-std::int16_t Match::DecidedDelay() const { return static_cast<std::int16_t>(2 * MessageDelay); }
+std::int16_t Match::DecidedDelay() const { return static_cast<std::int16_t>(2 * messageDelay_); }
 
-Move Match::LastMoveForRules() const { return SecondAttackDue ? Move::None : LastPlayerMove; }
+Move Match::LastMoveForRules() const { return secondAttackDue_ ? Move::None : lastPlayerMove_; }
 
 // ---- Blows and attack patterns ----
 
@@ -186,8 +186,8 @@ void Match::ResolvePlayerMove(Move move) {
   const std::int16_t m = MorvaneLife();
   const std::int16_t p = PlayerLife();
   std::int16_t d = PlayerBlowDamage(move, LastMoveForRules(), random_);
-  LastPlayerMove = move;
-  SecondAttackDue = false;
+  lastPlayerMove_ = move;
+  secondAttackDue_ = false;
 
   switch (move) {
     case Move::Punch:
@@ -200,7 +200,7 @@ void Match::ResolvePlayerMove(Move move) {
       break;
     case Move::Recovery:
       // Recovery gives back only what Morvane's last attack took.
-      d = LastMorvaneDamage;
+      d = lastMorvaneDamage_;
       ShowMessage("You Recovered" + MessageNumber(d) + " Hit Points!", MessageKind::PlayerSide);
       SetPlayerLife(static_cast<std::int16_t>(p + d));
       break;
@@ -219,11 +219,11 @@ void Match::ResolveMorvaneAttack(Attack attack) {
   } else {
     ShowMessage("Morvane Missed You Completely!", MessageKind::MorvaneSide);
   }
-  LastMorvaneDamage = d;
+  lastMorvaneDamage_ = d;
 }
 
 Attack Match::MorvanePickAttack() {
-  const Attack attack = Patterns.Next(Level);
+  const Attack attack = patterns_.Next(level_);
   ShowMessage(AttackBanner(attack), MessageKind::MorvaneSide);
   // The player earns points each time Morvane announces an attack, unless the last move was a Dodge.
   if (LastMoveForRules() != Move::Dodge) AddToScore(AnnouncementPoints);
@@ -231,48 +231,48 @@ Attack Match::MorvanePickAttack() {
   return attack;
 }
 
-void Match::BuildAttackPatterns() { Patterns.Build(random_); }
+void Match::BuildAttackPatterns() { patterns_.Build(random_); }
 
 // ---- The board ----
 
 void Match::ShowMessage(const std::string& text, MessageKind kind) { view_.ShowMessage(text, kind); }
 
 void Match::SetScore(std::int16_t points) {
-  Score = points;
-  view_.ShowScore(Score);
+  score_ = points;
+  view_.ShowScore(score_);
 }
 
 void Match::AddToScore(int change) {
-  SetScore(static_cast<std::int16_t>(std::clamp(Score + change, INT16_MIN, INT16_MAX)));
+  SetScore(static_cast<std::int16_t>(std::clamp(score_ + change, INT16_MIN, INT16_MAX)));
 }
 
 void Match::SetPlayerLife(std::int16_t life) {
-  Bars.player.life = life;
+  bars_.player.life = life;
   ShowLives();
 }
 
 void Match::SetMorvaneLife(std::int16_t life) {
-  Bars.morvane.life = life;
+  bars_.morvane.life = life;
   ShowLives();
 }
 
 void Match::ShowLives() {
-  view_.ShowLifeBars(Bars);
+  view_.ShowLifeBars(bars_);
   scheduler_.TickLifeBars(LifeBarTickMs);
 }
 
 bool Match::AnimateLifeBars() {
   // The bars fill fast while no turn is under way and move slowly during a fight.
-  const int speed = TurnState == TurnState::NoTurn ? FillingBarSpeed : FightingBarSpeed;
-  const LifeBars shown = Bars;
-  if (Bars.Step(speed)) {
-    if (Bars == shown) return false;
-    view_.ShowLifeBars(Bars);
+  const int speed = turn_ == TurnState::NoTurn ? FillingBarSpeed : FightingBarSpeed;
+  const LifeBars shown = bars_;
+  if (bars_.Step(speed)) {
+    if (bars_ == shown) return false;
+    view_.ShowLifeBars(bars_);
     return true;
   }
   scheduler_.StopLifeBars();
   // The bars stand still between fights: either side may move first, each as likely.
-  if (TurnState == TurnState::NoTurn) {
+  if (turn_ == TurnState::NoTurn) {
     BeginTurn(static_cast<engine::TurnState>(DrawWhole(random_, 2, Number(TurnState::PlayersTurn))));
   }
   return true;
@@ -280,17 +280,29 @@ bool Match::AnimateLifeBars() {
 
 // ---- Years and screens ----
 
+void Match::FinishLoading() {
+  messageDelay_ = FastMessageDelay;
+  view_.ShowLoading(false);
+  // The title menu appearing for the first time ends the loading picture; it brings no music of its own.
+  if (screen_ == Screen::Loading) {
+    screen_ = Screen::Title;
+    view_.ShowScreen(Screen::Title);
+  }
+}
+
+void Match::ChooseFastMessages(bool fast) { messageDelay_ = fast ? FastMessageDelay : SlowMessageDelay; }
+
 void Match::StartGame(bool newGame) {
   if (newGame) {
-    Level = FirstLevel;
-    Score = 0;
-    LevelStartScore = 0;
+    level_ = FirstLevel;
+    score_ = 0;
+    levelStartScore_ = 0;
   }
-  host_.SelectMusic(YearMusic(Level));
+  host_.SelectMusic(YearMusic(level_));
   view_.ShowLoading(false);
   ShowScreen(Screen::Play);
-  TurnState = TurnState::NoTurn;
-  StartLevel(Level);
+  turn_ = TurnState::NoTurn;
+  StartLevel(level_);
 }
 
 void Match::StartNewGameClicked() {
@@ -329,11 +341,11 @@ void Match::GiveBonus() {
 }
 
 void Match::NextLevel() {
-  LevelStartScore = Score;
-  if (Level < LastLevel) {
+  levelStartScore_ = score_;
+  if (level_ < LastLevel) {
     // A change of year keeps the play screen; the music follows once the new year is set up.
-    StartLevel(static_cast<std::int16_t>(Level + 1));
-    host_.SelectMusic(YearMusic(Level));
+    StartLevel(static_cast<std::int16_t>(level_ + 1));
+    host_.SelectMusic(YearMusic(level_));
   } else {
     ShowVictoryScreen();
   }
@@ -345,33 +357,31 @@ void Match::ShowGameOverScreen() {
 }
 
 void Match::ShowVictoryScreen() {
-  TurnState = TurnState::NoTurn;
+  turn_ = TurnState::NoTurn;
   ShowScreen(Screen::Victory);
   LetEventsRunThenSelectMusic(MusicTrack::Victory);
 }
 
 void Match::ShowTitleScreen() {
-  ShowScreen(StartUpDone ? Screen::Title : Screen::Loading);
+  ShowScreen(startUpDone_ ? Screen::Title : Screen::Loading);
   // No step of a fight runs on the title screen.
   scheduler_.StopLifeBars();
   CancelSteps();
-  GameActive = false;
+  gameActive_ = false;
   LetEventsRunThenSelectMusic(MusicTrack::Title);
 }
 
 bool Match::LeaveGame() {
   host_.SelectMusic(MusicTrack::Silence);
-  if (GameActive) {
+  if (gameActive_) {
     ShowTitleScreen();
     return true;
   }
-  const std::string path = host_.TempDir() + InstructionsFileName;
-  if (host_.FileExists(path)) host_.Kill(path);
   return false;
 }
 
 void Match::DoneClicked() {
-  GameActive = false;
+  gameActive_ = false;
   LeaveGame();
   CloseMainWindow();
   view_.EndProgram();
@@ -383,6 +393,7 @@ void Match::RepaintAndLetEventsRun() {
 }
 
 void Match::ShowScreen(Screen screen) {
+  screen_ = screen;
   ++screenChanges_;
   view_.ShowScreen(screen);
 }

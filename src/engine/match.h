@@ -15,6 +15,10 @@
 #include "engine/step_scheduler.h"
 #include "platform/random.h"
 
+namespace testing_support {
+class MatchSetup;
+}
+
 namespace engine {
 
 // The step the step timer runs next, with the move or the attack an attack step resolves.
@@ -71,29 +75,37 @@ class Match {
   // The window is asked to close; true keeps it open.
   bool WindowClosing();
 
-  std::int16_t PlayerLife() const { return Bars.player.life; }
-  std::int16_t MorvaneLife() const { return Bars.morvane.life; }
+  // The start-up is over: from now on the title screen comes back with its menu, not the loading picture.
+  void FinishStartUp() { startUpDone_ = true; }
+  // The one-time loading is over: messages take their fast pace, and the title menu shows.
+  void FinishLoading();
+  // "Fast Messages?": the delay before each step of the fight.
+  void ChooseFastMessages(bool fast);
 
   // The state of the match, never saved. Level, the scores and the damage are the game's 16-bit numbers.
-  bool GameActive = false;
+  // A year is set up and not yet left for the title screen.
+  bool GameActive() const { return gameActive_; }
   // Start-up has armed the one-time loading (which runs 100 ms later): from now on the title screen is the
   // menu's, at its full height, rather than the loading banner's.
-  bool StartUpDone = false;
-  engine::TurnState TurnState = engine::TurnState::NoTurn;
-  std::int16_t Level = 0;
-  std::int16_t Score = 0;
-  std::int16_t LevelStartScore = 0;
-  Move LastPlayerMove = Move::None;
+  bool StartUpDone() const { return startUpDone_; }
+  Screen ScreenShown() const { return screen_; }
+  engine::TurnState Turn() const { return turn_; }
+  std::int16_t Level() const { return level_; }
+  std::int16_t Score() const { return score_; }
+  std::int16_t LevelStartScore() const { return levelStartScore_; }
+  Move LastPlayerMove() const { return lastPlayerMove_; }
   // Set between Morvane's two attacks after a power move: the last move then counts for nothing, and the
   // second attack ends Morvane's turn.
-  bool SecondAttackDue = false;
-  std::int16_t LastMorvaneDamage = 0;
+  bool SecondAttackDue() const { return secondAttackDue_; }
+  std::int16_t LastMorvaneDamage() const { return lastMorvaneDamage_; }
   // The delay before each step, as "Fast Messages?" chooses it; 0 until the loading sets it.
-  std::int16_t MessageDelay = 0;
-  LifeBars Bars;
+  std::int16_t MessageDelay() const { return messageDelay_; }
+  const LifeBars& Bars() const { return bars_; }
+  std::int16_t PlayerLife() const { return bars_.player.life; }
+  std::int16_t MorvaneLife() const { return bars_.morvane.life; }
   // The step the step timer runs next; empty while the timer is off.
-  std::optional<PendingStep> Pending;
-  AttackPatterns Patterns;
+  const std::optional<PendingStep>& Pending() const { return pending_; }
+  const AttackPatterns& Patterns() const { return patterns_; }
 
  private:
   // The delay before a step that follows a decided level: twice the message delay.
@@ -115,6 +127,24 @@ class Match {
   // screen (a fight started, the title came back): that screen's music stands.
   void LetEventsRunThenSelectMusic(MusicTrack track);
   void CloseMainWindow();
+
+  // Tests set up, in one go, positions that the rules take many turns to reach.
+  friend class ::testing_support::MatchSetup;
+
+  bool gameActive_ = false;
+  bool startUpDone_ = false;
+  Screen screen_ = Screen::Loading;
+  engine::TurnState turn_ = engine::TurnState::NoTurn;
+  std::int16_t level_ = 0;
+  std::int16_t score_ = 0;
+  std::int16_t levelStartScore_ = 0;
+  Move lastPlayerMove_ = Move::None;
+  bool secondAttackDue_ = false;
+  std::int16_t lastMorvaneDamage_ = 0;
+  std::int16_t messageDelay_ = 0;
+  LifeBars bars_;
+  std::optional<PendingStep> pending_;
+  AttackPatterns patterns_;
 
   FightView& view_;
   StepScheduler& scheduler_;

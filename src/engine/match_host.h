@@ -1,7 +1,5 @@
-// What the match asks of the rest of the game besides the screen: sound cues, music and the temporary files.
+// What the match asks of the rest of the game besides the screen: sound cues and music.
 #pragma once
-
-#include <string>
 
 #include "engine/rules.h"
 
@@ -12,10 +10,6 @@ class MatchHost {
   virtual ~MatchHost() = default;
   virtual void PlaySoundEffect(SoundCue cue) = 0;
   virtual void SelectMusic(MusicTrack track) = 0;
-  // The temporary directory with its trailing separator, or "".
-  virtual std::string TempDir() = 0;
-  virtual bool FileExists(const std::string& path) = 0;
-  virtual void Kill(const std::string& path) = 0;
 };
 
 }  // namespace engine

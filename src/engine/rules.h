@@ -140,8 +140,4 @@ inline constexpr std::array<const char*, 5> Years = {"1996", "1997", "1998", "19
 inline constexpr const char* YourTurnMessage = "It's Your Turn. Select Your Attack.";
 inline constexpr const char* MorvanesTurnMessage = "It's Morvane's Turn. Morvane Is Thinking.";
 
-// Built-in files the match names.
-inline constexpr const char* InstructionsFileName = "brimmock.txt";
-inline constexpr std::int16_t InstructionsResource = 14;
-
 }  // namespace engine

@@ -44,14 +44,20 @@ Game::~Game() { CleanUp(); }
 
 void Game::CleanUp() {
   Files.DeleteFile(Music.MusicFile());
-  Files.DeleteFile(Files.TempDir + engine::InstructionsFileName);
+  Files.DeleteFile(Files.TempDir + InstructionsFileName);
   Files.RemovePrivateDirs();
+}
+
+bool Game::WindowClosing() {
+  if (Match.WindowClosing()) return true;
+  Files.DeleteFile(Files.TempDir + InstructionsFileName);
+  return false;
 }
 
 void Game::WireEventHandlers() {
   MainForm& f = Window;
   f.Load = [this] { StartUp(); };
-  f.Unload = [this](bool& cancel) { cancel = Match.WindowClosing(); };
+  f.Unload = [this](bool& cancel) { cancel = WindowClosing(); };
   f.StartNewGame.Click = [this] { Match.StartNewGameClicked(); };
   f.InstructionsButton.Click = [this] {
     PlaySoundEffect(engine::SoundCue::Click);
@@ -92,9 +98,9 @@ void Game::LifeBarTimerTicked() {
   }
   // Between fights the bars coming to rest hand the first turn to a side; while speech is on, that waits
   // for the voice as a step of the fight does.
-  engine::LifeBars resting = Match.Bars;
+  engine::LifeBars resting = Match.Bars();
   const bool heldForTheVoice =
-      Match.TurnState == engine::TurnState::NoTurn && !resting.Step(engine::FillingBarSpeed) && VoiceHoldsTheFight();
+      Match.Turn() == engine::TurnState::NoTurn && !resting.Step(engine::FillingBarSpeed) && VoiceHoldsTheFight();
   // A bar heading below empty ticks on with nothing new to show: the window need not be drawn for it.
   if (heldForTheVoice || !Match.AnimateLifeBars()) Window.LifeBarTimer.ChangedNothing();
 }

@@ -24,6 +24,11 @@
 
 namespace shell {
 
+// The instructions document: written from its resource at loading, opened by "Instructions", deleted on the
+// way out.
+inline constexpr const char* InstructionsFileName = "brimmock.txt";
+inline constexpr std::int16_t InstructionsResource = 14;
+
 // The operating system's services as the game uses them.
 struct Services {
   platform::Random& random;
@@ -89,9 +94,8 @@ class Game : private engine::MatchHost {
   void SelectMusic(engine::MusicTrack track) override {
     Music.SelectMusic(Ending() ? engine::MusicTrack::Silence : track);
   }
-  std::string TempDir() override { return Files.TempDir; }
-  bool FileExists(const std::string& path) override { return Files.FileExists(path); }
-  void Kill(const std::string& path) override { Files.DeleteFile(path); }
+  // The window is asked to close: the match may keep it open; once it closes the instructions document goes.
+  bool WindowClosing();
   void WireEventHandlers();
   bool VoiceHoldsTheFight();
 

@@ -62,11 +62,11 @@ std::optional<std::string> ReadReplayFile(const std::string& path, std::string& 
 
 std::string FinalState(const Game& game) {
   const engine::Match& m = game.Match;
-  const std::string year = m.Level >= engine::FirstLevel && m.Level <= engine::LastLevel
-                               ? engine::Years[static_cast<std::size_t>(m.Level - 1)]
+  const std::string year = m.Level() >= engine::FirstLevel && m.Level() <= engine::LastLevel
+                               ? engine::Years[static_cast<std::size_t>(m.Level() - 1)]
                                : "none";
-  return std::string("Final state: screen ") + ScreenName(game.Transcript.LastScreen()) + ", year " + year +
-         ", score " + std::to_string(m.Score) + ", your life " + std::to_string(m.PlayerLife()) + ", Morvane's life " +
+  return std::string("Final state: screen ") + ScreenName(m.ScreenShown()) + ", year " + year + ", score " +
+         std::to_string(m.Score()) + ", your life " + std::to_string(m.PlayerLife()) + ", Morvane's life " +
          std::to_string(m.MorvaneLife());
 }
 

@@ -5,9 +5,7 @@
 
 namespace shell {
 
-void Game::SetMessageDelay() {
-  Match.MessageDelay = Window.FastMessage.Value == 0 ? engine::SlowMessageDelay : engine::FastMessageDelay;
-}
+void Game::SetMessageDelay() { Match.ChooseFastMessages(Window.FastMessage.Value != 0); }
 
 void Game::ApplyMusicSetting() {
   SelectMusic(Window.MusicEnabled.Value == 0 ? engine::MusicTrack::Silence : engine::MusicTrack::Title);
@@ -16,7 +14,7 @@ void Game::ApplyMusicSetting() {
 // A document this run did not write whole (someone else's in its place, or a piece of a failed write) is
 // not handed to the desktop: the button then does nothing.
 void Game::OpenInstructions() {
-  const std::string document = Files.TempDir + engine::InstructionsFileName;
+  const std::string document = Files.TempDir + InstructionsFileName;
   if (Files.WrittenWhole(document)) {
     services_.shell.Open(document);
   } else {

@@ -49,7 +49,7 @@ void SpeakingView::Listen(const engine::Match& match) {
   for (std::int16_t m = 1; m <= engine::MoveCount; ++m) {
     forms::Label& label = form_.Action(static_cast<engine::Move>(m));
     label.Click = [this, clicked = label.Click] {
-      const engine::TurnState turn = match_->TurnState;
+      const engine::TurnState turn = match_->Turn();
       if (clicked) clicked();
       if (turn != engine::TurnState::PlayersTurn) SayRefusedMove(turn);
     };
@@ -80,7 +80,7 @@ void SpeakingView::ShowLifeBars(const engine::LifeBars& bars) {
 
 void SpeakingView::ShowState() {
   if (!match_) return;
-  const std::string state = IsPlayScreen(screen_) && match_->Level >= engine::FirstLevel
+  const std::string state = IsPlayScreen(ScreenShown()) && match_->Level() >= engine::FirstLevel
                                 ? YearText() + ". " + Lives() + " " + ScoreText()
                                 : std::string("No fight under way.");
   if (state == stateShown_) return;
@@ -100,27 +100,17 @@ void SpeakingView::ShowYear(std::int16_t level) {
 
 void SpeakingView::ShowScreen(engine::Screen screen) {
   shown_.ShowScreen(screen);
-  if (screen == screen_) return;
-  screen_ = screen;
+  if (screen == screenTold_) return;
+  screenTold_ = screen;
   ShowState();
   // The play screen is told by its year, which follows at once.
   if (screen != engine::Screen::Play && screen != engine::Screen::Loading) SayScreen();
 }
 
-void SpeakingView::ShowLoading(bool loading) {
-  shown_.ShowLoading(loading);
-  // The title menu appearing for the first time ends the loading.
-  if (!loading && screen_ == engine::Screen::Loading) {
-    screen_ = engine::Screen::Title;
-    ShowState();
-    SayScreen();
-  }
-}
-
 void SpeakingView::SayScreen() {
   // A new screen waits for the news before it: the last blow of a fight is heard before "Game over.".
   const Cut cut = Cut::Screen;
-  switch (screen_) {
+  switch (ScreenShown()) {
     case engine::Screen::Loading:
       // The title follows in a moment.
       break;
@@ -214,7 +204,7 @@ bool SpeakingView::KeyPressed(forms::Key key, bool ctrl) {
     answer = KeysHelp();
   } else if (c >= '1' && c <= '6') {
     // A move key where no move can be chosen at all.
-    answer = IsPlayScreen(screen_) ? "No moves now. H says the keys." : "No fight under way.";
+    answer = IsPlayScreen(ScreenShown()) ? "No moves now. H says the keys." : "No fight under way.";
   } else {
     return false;
   }
@@ -224,21 +214,21 @@ bool SpeakingView::KeyPressed(forms::Key key, bool ctrl) {
 }
 
 std::string SpeakingView::Lives() const {
-  if (!IsPlayScreen(screen_)) return "No fight under way.";
+  if (!IsPlayScreen(ScreenShown())) return "No fight under way.";
   return "You " + std::to_string(match_->PlayerLife()) + ", Morvane " + std::to_string(match_->MorvaneLife()) + ".";
 }
 
-std::string SpeakingView::ScoreText() const { return "Score " + std::to_string(match_->Score) + "."; }
+std::string SpeakingView::ScoreText() const { return "Score " + std::to_string(match_->Score()) + "."; }
 
 std::string SpeakingView::YearText() const {
-  if (match_->Level < engine::FirstLevel) return "No year begun yet";
-  const std::string year = engine::Years[static_cast<std::size_t>(match_->Level - 1)];
-  return IsPlayScreen(screen_) ? "Year " + year : "Continue Game goes on in year " + year;
+  if (match_->Level() < engine::FirstLevel) return "No year begun yet";
+  const std::string year = engine::Years[static_cast<std::size_t>(match_->Level() - 1)];
+  return IsPlayScreen(ScreenShown()) ? "Year " + year : "Continue Game goes on in year " + year;
 }
 
 std::string SpeakingView::KeysHelp() const {
   std::string keys;
-  switch (screen_) {
+  switch (ScreenShown()) {
     case engine::Screen::Loading:
     case engine::Screen::Title:
       keys = "Tab and Shift Tab move, Enter or Space presses, Escape leaves the game";

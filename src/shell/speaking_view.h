@@ -29,7 +29,7 @@ class SpeakingView : public engine::FightView {
   void ShowYear(std::int16_t level) override;
   void ShowFightStarted() override { shown_.ShowFightStarted(); }
   void ShowScreen(engine::Screen screen) override;
-  void ShowLoading(bool loading) override;
+  void ShowLoading(bool loading) override { shown_.ShowLoading(loading); }
   void Repaint() override { shown_.Repaint(); }
   void LetEventsRun() override { shown_.LetEventsRun(); }
   bool CloseWindow() override { return shown_.CloseWindow(); }
@@ -43,6 +43,8 @@ class SpeakingView : public engine::FightView {
   std::string KeysHelp() const;
 
  private:
+  // The screen the match shows.
+  engine::Screen ScreenShown() const { return match_ ? match_->ScreenShown() : engine::Screen::Loading; }
   bool KeyPressed(forms::Key key, bool ctrl);
   void SayScreen();
   // Keeps the state of the fight as text where the host shows it to its screen reader.
@@ -56,7 +58,8 @@ class SpeakingView : public engine::FightView {
   MainForm& form_;
   Narrator& narrator_;
   const engine::Match* match_ = nullptr;
-  engine::Screen screen_ = engine::Screen::Loading;
+  // The screen speech last told, so that a screen shown again is not said again.
+  engine::Screen screenTold_ = engine::Screen::Loading;
   // The first year after the title screen also names the move keys.
   bool movesNamed_ = false;
   // The short way of speaking: the essentials of each line, without cue words, pictures or key lists.

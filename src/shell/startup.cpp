@@ -25,9 +25,8 @@ void Game::StartUp() {
   f.LinksBox.Top = 360;
   Files.TempDir = Files.FindTempDir();
   Match.ShowTitleScreen();
-  Match.GameActive = false;
   Timers.TickLoadingAfter(engine::LoadingTickMs);
-  Match.StartUpDone = true;
+  Match.FinishStartUp();
 }
 
 void Game::LoadAssets() {
@@ -44,16 +43,15 @@ void Game::LoadAssets() {
       f.Actions[i].MouseIcon = f.Action(engine::Move::Dodge).MouseIcon;
     }
     Match.BuildAttackPatterns();
-    Files.WriteResourceFile(Files.TempDir + engine::InstructionsFileName, engine::InstructionsResource);
+    Files.WriteResourceFile(Files.TempDir + InstructionsFileName, InstructionsResource);
   }
-  Match.MessageDelay = engine::FastMessageDelay;
   Sounds.LoadBuffers(services_.resources);
   f.LoadingShadow.Visible = false;
   f.LoadingBanner.Visible = false;
   f.Height = TitleHeightTwips;
   loop_.Refresh();
   loop_.DoEvents();
-  Speaking.ShowLoading(false);
+  Match.FinishLoading();
   loop_.Refresh();
   if (TitleMenuShown && !Ending()) TitleMenuShown();
 }

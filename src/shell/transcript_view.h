@@ -8,13 +8,12 @@
 
 namespace shell {
 
-// Passes everything on to the view it wraps, and tells a listener each message line; remembers the screen.
+// Passes everything on to the view it wraps, and tells a listener each message line.
 class TranscriptView : public engine::FightView {
  public:
   explicit TranscriptView(engine::FightView& shown) : shown_(shown) {}
 
   std::function<void(const std::string& line)> MessageShown;
-  engine::Screen LastScreen() const { return screen_; }
 
   void ShowMessage(const std::string& text, engine::MessageKind kind) override {
     shown_.ShowMessage(text, kind);
@@ -24,10 +23,7 @@ class TranscriptView : public engine::FightView {
   void ShowLifeBars(const engine::LifeBars& bars) override { shown_.ShowLifeBars(bars); }
   void ShowYear(std::int16_t level) override { shown_.ShowYear(level); }
   void ShowFightStarted() override { shown_.ShowFightStarted(); }
-  void ShowScreen(engine::Screen screen) override {
-    screen_ = screen;
-    shown_.ShowScreen(screen);
-  }
+  void ShowScreen(engine::Screen screen) override { shown_.ShowScreen(screen); }
   void ShowLoading(bool loading) override { shown_.ShowLoading(loading); }
   void Repaint() override { shown_.Repaint(); }
   void LetEventsRun() override { shown_.LetEventsRun(); }
@@ -36,7 +32,6 @@ class TranscriptView : public engine::FightView {
 
  private:
   engine::FightView& shown_;
-  engine::Screen screen_ = engine::Screen::Loading;
 };
 
 }  // namespace shell

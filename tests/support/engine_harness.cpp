@@ -2,6 +2,7 @@
 #include "support/engine_harness.h"
 
 #include "shell/main_window.h"
+#include "support/match_setup.h"
 
 namespace testing_support {
 
@@ -23,21 +24,21 @@ EngineHarness::EngineHarness() {
     form.Actions[i].Click = [this, i] { game.ChooseAction(engine::MoveAt(i)); };
   }
   loop.SetPainter([this] { flashes.push_back({form.InfoText.Caption, form.InfoText.BackColor, clock.NowMs()}); });
-  game.MessageDelay = 1000;
+  game.ChooseFastMessages(true);
   // Full lives, as a level starts, for tests that resolve a single blow.
-  game.Bars.player.life = engine::FullLife;
-  game.Bars.morvane.life = engine::FullLife;
+  testing_support::MatchSetup(game).Bars().player.life = engine::FullLife;
+  testing_support::MatchSetup(game).Bars().morvane.life = engine::FullLife;
   // Morvane's patterns are fixed here so that a test knows the attack it meets; a test may set its own.
-  game.Patterns.Pattern = {
+  testing_support::MatchSetup(game).Patterns().Pattern = {
       "", "212121212121", "12321121323112", "2134234131442413", "41525242234125412354", "2513426234152653652421463"};
-  game.Patterns.Position = {0, 1, 1, 1, 1, 1};
+  testing_support::MatchSetup(game).Patterns().Position = {0, 1, 1, 1, 1, 1};
 }
 
 void EngineHarness::StartFightWith(std::int16_t level, std::int16_t firstSide) {
   game.StartLevel(level);
   random.Queue(firstSide == 1 ? 0.0f : 0.75f);
   const auto wanted = static_cast<engine::TurnState>(firstSide);
-  for (int ms = 0; ms < 5000 && game.TurnState != wanted; ms += 10) loop.AdvanceBy(10);
+  for (int ms = 0; ms < 5000 && game.Turn() != wanted; ms += 10) loop.AdvanceBy(10);
   messages.clear();
   flashes.clear();
   host.cues.clear();
@@ -53,12 +54,12 @@ void EngineHarness::Click(int index) {
 }
 
 void EngineHarness::SetLives(std::int16_t player, std::int16_t morvane) {
-  game.Bars.player.life = player;
-  game.Bars.morvane.life = morvane;
+  testing_support::MatchSetup(game).Bars().player.life = player;
+  testing_support::MatchSetup(game).Bars().morvane.life = morvane;
 }
 
 std::string EngineHarness::PendingStep() const {
-  return game.Pending ? engine::Describe(*game.Pending) : std::string();
+  return game.Pending() ? engine::Describe(*game.Pending()) : std::string();
 }
 
 }  // namespace testing_support

@@ -1,9 +1,8 @@
 // A fight on the real window design in virtual time, with a scripted random source and a host that
-// records the sound cues, music tracks and files the match asks for.
+// records the sound cues and music tracks the match asks for.
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,9 @@ class RecordingHost : public engine::MatchHost {
  public:
   void PlaySoundEffect(engine::SoundCue cue) override { cues.push_back(engine::Number(cue)); }
   void SelectMusic(engine::MusicTrack track) override { tracks.push_back(engine::Number(track)); }
-  std::string TempDir() override { return tempDir; }
-  bool FileExists(const std::string& path) override { return files.count(path) != 0; }
-  void Kill(const std::string& path) override { files.erase(path); }
 
   std::vector<std::int16_t> cues;
   std::vector<std::int16_t> tracks;
-  std::string tempDir = "/tmp/brimmock-test/";
-  std::set<std::string> files;
 };
 
 // A message as the player saw it: its text, its background and when it appeared.

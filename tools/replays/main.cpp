@@ -69,7 +69,7 @@ class Session {
   bool PlayUntil(const std::function<bool()>& done, int maxMs = 3600000) {
     for (int ms = 0; ms < maxMs && !Over(); ms += 50) {
       if (done()) return true;
-      if (Match().TurnState == TurnState::PlayersTurn && Form().StatBox.Visible && Form().Action(Move::Dodge).Visible) {
+      if (Match().Turn() == TurnState::PlayersTurn && Match().ScreenShown() == engine::Screen::Play) {
         const int think = Think();
         Click(Form().Actions[std::uniform_int_distribution<int>(0, engine::MoveCount - 1)(player_)], think);
         ms += think;
@@ -79,8 +79,8 @@ class Session {
     }
     return done();
   }
-  bool GameOverShown() { return Form().Action(Move::TryAgain).Visible && !Form().InfoText.Visible; }
-  bool VictoryShown() { return Form().Action(Move::Done).Visible && Form().StatBox.Visible; }
+  bool GameOverShown() { return Match().ScreenShown() == engine::Screen::GameOver; }
+  bool VictoryShown() { return Match().ScreenShown() == engine::Screen::Victory; }
 
  private:
   int Think() { return std::uniform_int_distribution<int>(300, 1400)(player_); }
@@ -139,7 +139,7 @@ int RecordAll(const std::filesystem::path& out) {
     s.Click(s.Form().MusicEnabled);
     s.Click(s.Form().MusicEnabled);
     s.Click(s.Form().StartNewGame);
-    if (!s.PlayUntil([&] { return s.Match().Level == 2 && s.Match().TurnState == TurnState::PlayersTurn; })) {
+    if (!s.PlayUntil([&] { return s.Match().Level() == 2 && s.Match().Turn() == TurnState::PlayersTurn; })) {
       return false;
     }
     s.Close();
@@ -151,7 +151,7 @@ int RecordAll(const std::filesystem::path& out) {
     s.Click(s.Form().StartNewGame);
     if (!s.PlayUntil([&] { return s.GameOverShown(); })) return false;
     s.Click(s.Form().Action(Move::TryAgain));
-    if (!s.PlayUntil([&] { return s.GameOverShown() || s.Match().Level == 2; })) return false;
+    if (!s.PlayUntil([&] { return s.GameOverShown() || s.Match().Level() == 2; })) return false;
     s.Close();
     s.Click(s.Form().ExitGame);
     return s.Over();
@@ -164,7 +164,7 @@ int RecordAll(const std::filesystem::path& out) {
     // Slow messages from the next year played.
     s.Click(s.Form().FastMessage);
     s.Click(s.Form().ContinueGame);
-    if (!s.PlayUntil([&] { return s.GameOverShown() || s.Match().Score > 400; })) return false;
+    if (!s.PlayUntil([&] { return s.GameOverShown() || s.Match().Score() > 400; })) return false;
     s.Close();
     s.Click(s.Form().ExitGame);
     return s.Over();
@@ -173,13 +173,13 @@ int RecordAll(const std::filesystem::path& out) {
   ok &= Record(out / "closes-mid-fight.replay", [](Session& s) {
     s.Click(s.Form().StartNewGame);
     // Closed on Morvane's turn, on a move under way and while the bars move.
-    if (!s.PlayUntil([&] { return s.Match().TurnState == TurnState::MorvanesTurn; })) return false;
+    if (!s.PlayUntil([&] { return s.Match().Turn() == TurnState::MorvanesTurn; })) return false;
     s.Close(10);
     s.Click(s.Form().ContinueGame);
-    if (!s.PlayUntil([&] { return s.Match().TurnState == TurnState::PlayersMoveUnderWay; })) return false;
+    if (!s.PlayUntil([&] { return s.Match().Turn() == TurnState::PlayersMoveUnderWay; })) return false;
     s.Close(10);
     s.Click(s.Form().ContinueGame);
-    if (!s.PlayUntil([&] { return s.Form().LifeBarTimer.Enabled() && s.Match().TurnState != TurnState::NoTurn; })) {
+    if (!s.PlayUntil([&] { return s.Form().LifeBarTimer.Enabled() && s.Match().Turn() != TurnState::NoTurn; })) {
       return false;
     }
     s.Close(10);
@@ -192,13 +192,13 @@ int RecordAll(const std::filesystem::path& out) {
     s.ClickWhenEventsRun(s.Form().StartNewGame);
     s.ClickWhenEventsRun(s.Form().ContinueGame);
     s.Click(s.Form().StartNewGame);
-    if (!s.PlayUntil([&] { return s.Match().Pending && s.Match().Pending->step == engine::Step::GameOver; })) {
+    if (!s.PlayUntil([&] { return s.Match().Pending() && s.Match().Pending()->step == engine::Step::GameOver; })) {
       return false;
     }
     // "Try Again" and a move land while the game-over screen comes up.
     s.ClickWhenEventsRun(s.Form().Action(Move::TryAgain));
     s.ClickWhenEventsRun(s.Form().Action(Move::Kick));
-    s.PlayUntil([&] { return s.Match().Level == 2 || s.GameOverShown(); }, 120000);
+    s.PlayUntil([&] { return s.Match().Level() == 2 || s.GameOverShown(); }, 120000);
     s.Close();
     s.Close();
     return s.Over();

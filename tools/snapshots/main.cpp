@@ -34,7 +34,7 @@ class Player {
   // Wins the year being fought at once, with the bonus for a full life, up to the next year or the victory.
   void WinYear() {
     game_.WaitForPlayersTurn();
-    game_.game.Match.Bars.morvane.life = 3;
+    game_.game.Match.SetMorvaneLife(3);
     game_.Click(game_.form.Action(engine::Move::Kick));
     for (int step = 0; step < 4; ++step) game_.RunPendingStep();
   }
