@@ -7,28 +7,65 @@
 namespace engine {
 namespace {
 
-// By move number.
-const MoveRule Moves[7] = {{"", 0},
-                           {"-=-=- DODGE -=-=-", 0},
-                           {"-=-=- PUNCH -=-=-", 15},
-                           {"-=-=- POWER-PUNCH -=-=-", 10},
-                           {"-=-=- RECOVERY -=-=-", -5},
-                           {"-=-=- KICK -=-=-", 15},
-                           {"-=-=- POWER-KICK -=-=-", 10}};
+constexpr DamageRange NoDamage{0, 0};
 
-struct AttackRule {
-  const char* banner;
-  int spread;  // the draw is spread x r, whole part, + least
-  int least;
-};
-// By attack number.
-const AttackRule Attacks[7] = {{"", 0, 0},
-                               {"-=-=- LOVE ARROW -=-=-", 3, 2},
-                               {"-=-=- SLAP ATTACK -=-=-", 5, 3},
-                               {"-=-=- SERENADE GRENADE -=-=-", 6, 5},
-                               {"-=-=- WING BLITZ -=-=-", 8, 6},
-                               {"-=-=- RUDE LANGUAGE -=-=-", 9, 8},
-                               {"-=-=- ICE BLAST -=-=-", 11, 10}};
+// In the order of the moves, from Dodge.
+constexpr std::array<MoveRule, MoveCount> Moves = {{
+    {Move::Dodge, "-=-=- DODGE -=-=-", 0, false, NoDamage, NoDamage, false, nullptr, true, false, 3, 3, 1.0, false},
+    {Move::Punch, "-=-=- PUNCH -=-=-", 15, true, {6, 5}, {6, 5}, false, nullptr, false, false, 0, 1, 1.0, true},
+    {Move::PowerPunch,
+     "-=-=- POWER-PUNCH -=-=-",
+     10,
+     true,
+     {11, 10},
+     {11, 5},
+     false,
+     nullptr,
+     false,
+     true,
+     0,
+     1,
+     1.0,
+     true},
+    {Move::Recovery, "-=-=- RECOVERY -=-=-", -5, false, NoDamage, NoDamage, true,
+     "You Must Wait a Turn to Recover Again.", false, false, 0, 1, 1.5, true},
+    {Move::Kick, "-=-=- KICK -=-=-", 15, true, {6, 5}, {6, 5}, false, nullptr, false, false, 0, 1, 1.0, true},
+    {Move::PowerKick,
+     "-=-=- POWER-KICK -=-=-",
+     10,
+     true,
+     {11, 10},
+     {11, 5},
+     false,
+     nullptr,
+     false,
+     true,
+     0,
+     1,
+     1.0,
+     true},
+}};
+
+// In the order of the attacks, from Love Arrow.
+constexpr std::array<AttackRule, AttackCount> Attacks = {{
+    {Attack::LoveArrow, "-=-=- LOVE ARROW -=-=-", {3, 2}},
+    {Attack::SlapAttack, "-=-=- SLAP ATTACK -=-=-", {5, 3}},
+    {Attack::SerenadeGrenade, "-=-=- SERENADE GRENADE -=-=-", {6, 5}},
+    {Attack::WingBlitz, "-=-=- WING BLITZ -=-=-", {8, 6}},
+    {Attack::RudeLanguage, "-=-=- RUDE LANGUAGE -=-=-", {9, 8}},
+    {Attack::IceBlast, "-=-=- ICE BLAST -=-=-", {11, 10}},
+}};
+
+constexpr bool RowsFollowTheirEnums() {
+  for (std::size_t i = 0; i < Moves.size(); ++i) {
+    if (Number(Moves[i].move) != static_cast<int>(i) + 1) return false;
+  }
+  for (std::size_t i = 0; i < Attacks.size(); ++i) {
+    if (Number(Attacks[i].attack) != static_cast<int>(i) + 1) return false;
+  }
+  return true;
+}
+static_assert(RowsFollowTheirEnums(), "each row of the move and attack tables sits at its enum's place");
 
 // The fragments each year's pattern is put together from, and the pattern's length.
 struct PatternRecipe {
@@ -42,7 +79,9 @@ const PatternRecipe Recipes[6] = {{{}, 0},
                                   {{"4152", "5242", "2341", "2541", "2354"}, 20},
                                   {{"25134", "26234", "15265", "36524", "21463"}, 25}};
 
-bool IsAttack(Attack attack) { return Number(attack) >= 1 && Number(attack) <= AttackCount; }
+bool IsAttack(Attack attack) { return attack >= Attack::LoveArrow && attack <= Attack::IceBlast; }
+
+std::int16_t Draw(platform::Random& random, DamageRange range) { return DrawWhole(random, range.count, range.least); }
 
 }  // namespace
 
@@ -50,38 +89,33 @@ std::int16_t DrawWhole(platform::Random& random, int count, int first) {
   return static_cast<std::int16_t>(static_cast<int>(std::floor(count * static_cast<double>(random.Next()))) + first);
 }
 
-const MoveRule& RuleOf(Move move) {
-  const std::int16_t n = Number(move);
-  return Moves[n >= 1 && n <= MoveCount ? n : 0];
+const MoveRule& RuleOf(Move move) { return Moves.at(static_cast<std::size_t>(Number(move) - 1)); }
+
+bool IsPowerMove(Move move) { return IsFightMove(move) && RuleOf(move).answeredTwice; }
+
+bool EarnsAnnouncementPoints(Move lastMove) {
+  return !IsFightMove(lastMove) || RuleOf(lastMove).earnsAnnouncementPoints;
 }
 
-const char* AttackBanner(Attack attack) { return Attacks[IsAttack(attack) ? Number(attack) : 0].banner; }
+const AttackRule& RuleOf(Attack attack) { return Attacks.at(static_cast<std::size_t>(Number(attack) - 1)); }
+
+const char* AttackBanner(Attack attack) { return IsAttack(attack) ? RuleOf(attack).banner : ""; }
 
 std::int16_t PlayerBlowDamage(Move move, Move lastMove, platform::Random& random) {
-  switch (move) {
-    case Move::Punch:
-    case Move::Kick:
-      return DrawWhole(random, 6, 5);
-    case Move::PowerPunch:
-    case Move::PowerKick:
-      // A power move right after a power move is the weaker one.
-      return IsPowerMove(lastMove) ? DrawWhole(random, 11, 5) : DrawWhole(random, 11, 10);
-    default:
-      return 0;
-  }
+  if (!IsFightMove(move) || !RuleOf(move).isBlow) return 0;
+  const MoveRule& rule = RuleOf(move);
+  return Draw(random, IsPowerMove(lastMove) ? rule.damageAfterPowerMove : rule.damage);
 }
 
 std::int16_t MorvaneBlowDamage(Attack attack, Move lastMove, platform::Random& random) {
-  std::int16_t d = 0;
-  if (IsAttack(attack)) {
-    const AttackRule& rule = Attacks[Number(attack)];
-    d = DrawWhole(random, rule.spread, rule.least);
+  std::int16_t d = IsAttack(attack) ? Draw(random, RuleOf(attack).damage) : 0;
+  if (!IsFightMove(lastMove)) return d;
+  const MoveRule& last = RuleOf(lastMove);
+  if (last.missOneIn > 0) {
+    d = DrawWhole(random, last.missOneIn, 1) == 1 ? 0 : static_cast<std::int16_t>(d / last.damageDivisor);
   }
-  if (lastMove == Move::Dodge) d = DrawWhole(random, 3, 1) == 1 ? 0 : static_cast<std::int16_t>(d / 3);
-  if (lastMove == Move::Recovery) d = static_cast<std::int16_t>(std::floor(d * 1.5));
-  return d;
+  return static_cast<std::int16_t>(std::floor(d * last.damageFactor));
 }
-
 void AttackPatterns::Build(platform::Random& random) {
   for (std::int16_t L = FirstLevel; L <= LastLevel; ++L) {
     const PatternRecipe& recipe = Recipes[L];

@@ -14,22 +14,62 @@ namespace engine {
 // One of `count` whole numbers from `first` on, each as likely.
 std::int16_t DrawWhole(platform::Random& random, int count, int first);
 
-// The banner a click on a move shows, and the points the click earns at once.
+// The damage a blow may do: one of `count` whole numbers from `least` on, each as likely.
+struct DamageRange {
+  int count;
+  int least;
+};
+
+// The whole rule of one of the six moves of the fight.
 struct MoveRule {
+  Move move;
+  // What a click on the move shows, and the points the click earns at once.
   const char* banner;
   int pointsAtClick;
+  // The damage to Morvane, and right after a power move; a move that is no blow does none and draws nothing.
+  bool isBlow;
+  DamageRange damage;
+  DamageRange damageAfterPowerMove;
+  // Gives back what Morvane's last attack took.
+  bool healsLastDamage;
+  // Said instead when the move is chosen twice in a row; the player then has the turn again. Null: never.
+  const char* refusedWhenRepeated;
+  // Morvane's turn follows at once, with no "turn over" step between.
+  bool endsTheTurnAtOnce;
+  // A power move: Morvane answers it with two attacks, and a power move right after it is the weaker one.
+  bool answeredTwice;
+  // What the move does to Morvane's next attack: one chance in `missOneIn` of a complete miss (0: none) and
+  // otherwise the damage divided by `damageDivisor`, then multiplied by `damageFactor`, whole part.
+  int missOneIn;
+  int damageDivisor;
+  double damageFactor;
+  // The player earns the announcement's points when Morvane announces the next attack.
+  bool earnsAnnouncementPoints;
 };
+// The rule of Dodge to Power-Kick.
 const MoveRule& RuleOf(Move move);
+// Dodge to Power-Kick: the moves that have a rule.
+constexpr bool IsFightMove(Move move) { return move >= Move::Dodge && move <= Move::PowerKick; }
+// Power-Punch and Power-Kick, the moves Morvane answers twice; None and the end screens' labels are none.
+bool IsPowerMove(Move move);
+// Whether Morvane's announcement earns the player points after this last move.
+bool EarnsAnnouncementPoints(Move lastMove);
 
-// The banner Morvane announces an attack with.
+// The whole rule of one of Morvane's attacks.
+struct AttackRule {
+  Attack attack;
+  const char* banner;
+  DamageRange damage;
+};
+// The rule of Love Arrow to Ice Blast.
+const AttackRule& RuleOf(Attack attack);
+// The banner Morvane announces an attack with; none for no attack.
 const char* AttackBanner(Attack attack);
 
-// The damage a move does to Morvane: a Punch or a Kick 5 to 10, a power move 10 to 20, or 5 to 15 right
-// after a power move. Dodge and Recovery do none and draw nothing.
+// The damage a move does to Morvane after the player's last move. A move that is no blow draws nothing.
 std::int16_t PlayerBlowDamage(Move move, Move lastMove, platform::Random& random);
 
-// The damage an attack does to the player after the player's last move: after a Dodge one chance in three
-// of a complete miss and otherwise a third of the blow; after a Recovery half as much again.
+// The damage an attack does to the player after the player's last move, as that move changes it.
 std::int16_t MorvaneBlowDamage(Attack attack, Move lastMove, platform::Random& random);
 
 // Morvane's attack pattern for each year, put together from fragments at loading, and where it is read next.

@@ -98,7 +98,7 @@ void Match::RunStep() {
       break;
     case Step::PlayerAttack:
       ResolvePlayerMove(pending->move);
-      if (pending->move == Move::Dodge) {
+      if (RuleOf(pending->move).endsTheTurnAtOnce) {
         BeginTurn(TurnState::MorvanesTurn);
       } else {
         ScheduleStep(messageDelay_, {Step::PlayerTurnOver});
@@ -145,7 +145,7 @@ void Match::RunStep() {
 void Match::ChooseAction(Move move) {
   if (move < Move::Dodge || move > Move::Done) return;
   // The moves are live only on the player's turn; the end screens' labels only between fights.
-  const bool isMove = Number(move) <= MoveCount;
+  const bool isMove = IsFightMove(move);
   if (isMove && turn_ != TurnState::PlayersTurn) return;
   if (!isMove && turn_ != TurnState::NoTurn) return;
 
@@ -164,13 +164,13 @@ void Match::ChooseAction(Move move) {
   }
 
   turn_ = TurnState::PlayersMoveUnderWay;
-  if (move == Move::Recovery && lastPlayerMove_ == Move::Recovery) {
-    ShowMessage("You Must Wait a Turn to Recover Again.", MessageKind::PlayerSide);
-    // A refused Recovery gives the turn straight back to the player.
+  const MoveRule& rule = RuleOf(move);
+  if (rule.refusedWhenRepeated && lastPlayerMove_ == move) {
+    ShowMessage(rule.refusedWhenRepeated, MessageKind::PlayerSide);
+    // A refused move gives the turn straight back to the player.
     ScheduleStep(messageDelay_, {Step::MorvaneTurnOver});
     return;
   }
-  const MoveRule& rule = RuleOf(move);
   ShowMessage(rule.banner, MessageKind::PlayerSide);
   if (rule.pointsAtClick != 0) AddToScore(rule.pointsAtClick);
   ScheduleStep(messageDelay_, {Step::PlayerAttack, move});
@@ -183,29 +183,19 @@ Move Match::LastMoveForRules() const { return secondAttackDue_ ? Move::None : la
 // ---- Blows and attack patterns ----
 
 void Match::ResolvePlayerMove(Move move) {
-  const std::int16_t m = MorvaneLife();
-  const std::int16_t p = PlayerLife();
-  std::int16_t d = PlayerBlowDamage(move, LastMoveForRules(), random_);
+  const std::int16_t d = PlayerBlowDamage(move, LastMoveForRules(), random_);
   lastPlayerMove_ = move;
   secondAttackDue_ = false;
+  if (!IsFightMove(move)) return;
 
-  switch (move) {
-    case Move::Punch:
-    case Move::PowerPunch:
-    case Move::Kick:
-    case Move::PowerKick:
-      host_.PlaySoundEffect(SoundCue::PlayerBlowLands);
-      ShowMessage("You hit Morvane for" + MessageNumber(d) + " Damage!", MessageKind::PlayerSide);
-      SetMorvaneLife(static_cast<std::int16_t>(m - d));
-      break;
-    case Move::Recovery:
-      // Recovery gives back only what Morvane's last attack took.
-      d = lastMorvaneDamage_;
-      ShowMessage("You Recovered" + MessageNumber(d) + " Hit Points!", MessageKind::PlayerSide);
-      SetPlayerLife(static_cast<std::int16_t>(p + d));
-      break;
-    default:
-      break;
+  const MoveRule& rule = RuleOf(move);
+  if (rule.isBlow) {
+    host_.PlaySoundEffect(SoundCue::PlayerBlowLands);
+    ShowMessage("You hit Morvane for" + MessageNumber(d) + " Damage!", MessageKind::PlayerSide);
+    SetMorvaneLife(static_cast<std::int16_t>(MorvaneLife() - d));
+  } else if (rule.healsLastDamage) {
+    ShowMessage("You Recovered" + MessageNumber(lastMorvaneDamage_) + " Hit Points!", MessageKind::PlayerSide);
+    SetPlayerLife(static_cast<std::int16_t>(PlayerLife() + lastMorvaneDamage_));
   }
 }
 
@@ -225,8 +215,7 @@ void Match::ResolveMorvaneAttack(Attack attack) {
 Attack Match::MorvanePickAttack() {
   const Attack attack = patterns_.Next(level_);
   ShowMessage(AttackBanner(attack), MessageKind::MorvaneSide);
-  // The player earns points each time Morvane announces an attack, unless the last move was a Dodge.
-  if (LastMoveForRules() != Move::Dodge) AddToScore(AnnouncementPoints);
+  if (EarnsAnnouncementPoints(LastMoveForRules())) AddToScore(AnnouncementPoints);
   host_.PlaySoundEffect(SoundCue::MorvaneAnnouncesAttack);
   return attack;
 }

@@ -34,9 +34,6 @@ inline constexpr std::int16_t ActionLabelCount = 9;
 // The index of a move's label in the action list.
 constexpr std::size_t ActionIndex(Move move) { return static_cast<std::size_t>(Number(move) - 1); }
 
-// Power-Punch and Power-Kick: Morvane answers them with two attacks.
-constexpr bool IsPowerMove(Move move) { return move == Move::PowerPunch || move == Move::PowerKick; }
-
 // The label at this index of the action list, as a move.
 constexpr Move MoveAt(std::size_t index) { return static_cast<Move>(index + 1); }
 
