@@ -126,8 +126,7 @@ int main() {
   platform::TempFiles files(pieces);
   files.TempDir = files.FindTempDir();
   forms::Timer restartTimer("Timer3");
-  forms::CheckBox musicEnabled("MusicEnabled");
-  musicEnabled.Value = 1;
+  const bool musicEnabled = true;
 
   const auto audioStart = Clock::now();
   platform::SdlAudio audio;
@@ -138,7 +137,7 @@ int main() {
     return 1;
   }
   media::Music music(
-      restartTimer, [&] { return musicEnabled.Value != 0; }, sequencer, files);
+      restartTimer, [&] { return musicEnabled; }, sequencer, files);
   const std::string musicFile = files.TempDir + "bmk_midi.tmp";
   auto track = [](int i) { return static_cast<std::int16_t>(2 + i % 8); };
 

@@ -316,7 +316,7 @@ TEST_F(DisplayHost, AButtonHeldDownIsPushedWhileThePointerStaysOnIt) {
   EXPECT_EQ(form.PushedControl, &box) << "check boxes push too";
   ASSERT_TRUE(PushMouseButton(host, SDL_MOUSEBUTTONUP, 20, 55));
   loop.DoEvents();
-  EXPECT_EQ(box.Value, 1);
+  EXPECT_TRUE(box.Value);
 }
 
 TEST_F(DisplayHost, KeysReachTheFormThroughTheWindowAndAHeldKeyPressesOnce) {
@@ -401,7 +401,7 @@ TEST_F(DisplayHost, AGameControllersButtonsAreTheKeysAndItMayComeAndGo) {
     form.ActiveControl = &button;
     tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(form.ActiveControl, &box) << "the pad moves the focus as Tab does";
-    const std::int16_t before = box.Value;
+    const bool before = box.Value;
     tap(SDL_CONTROLLER_BUTTON_START);
     EXPECT_NE(box.Value, before) << "Start presses the focused widget";
     tap(SDL_CONTROLLER_BUTTON_DPAD_UP);

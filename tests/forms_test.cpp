@@ -126,14 +126,14 @@ TEST(Stacking, TheFrontMostVisibleWidgetThatTakesClicksIsHit) {
 
 TEST(Clicks, ACheckBoxTogglesBeforeItsHandlerRunsAndDisabledWidgetsGetNothing) {
   forms::CheckBox box("box");
-  box.Value = 1;
-  std::vector<int> seen;
+  box.Value = true;
+  std::vector<bool> seen;
   box.Click = [&] { seen.push_back(box.Value); };
   forms::DeliverClick(box);
   forms::DeliverClick(box);
   box.Enabled = false;
   forms::DeliverClick(box);
-  EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
 TEST(Clicks, AWidgetInsideAHiddenContainerGetsNoClick) {

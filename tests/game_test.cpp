@@ -155,7 +155,7 @@ TEST(Game, TheMusicSettingStopsAndRestartsTheTitlePiece) {
   const std::string dir = h.game.Files.TempDir;
   const std::size_t cuesBefore = h.wavPlayer.played.size();
   h.Click(h.form.MusicEnabled);
-  EXPECT_EQ(h.form.MusicEnabled.Value, 0);
+  EXPECT_FALSE(h.form.MusicEnabled.Value);
   EXPECT_EQ(h.wavPlayer.played.size(), cuesBefore + 1) << "the click cue";
   EXPECT_EQ(h.sequencer.commands.back(), "close song");
   EXPECT_FALSE(Exists(dir + "bmk_midi.tmp"));
@@ -226,6 +226,28 @@ TEST(Game, AFightStartedWhileAScreenComesUpKeepsItsYearsMusic) {
     EXPECT_GT(h.sequencer.commands.size(), commands) << "the piece restarted after a minute";
     EXPECT_EQ(h.sequencer.commands.back(), "play song");
     EXPECT_EQ(PieceInTheMusicFile(h), engine::Number(engine::YearMusic(1))) << "and it is still the year's";
+  }
+}
+
+TEST(Game, EachSettingsBoxChangesItsSettingAndShowsIt) {
+  struct Case {
+    forms::CheckBox shell::MainForm::*box;
+    bool shell::Settings::*setting;
+  };
+  for (const Case& c : {Case{&shell::MainForm::MusicEnabled, &shell::Settings::music},
+                        Case{&shell::MainForm::SoundEnabled, &shell::Settings::sound},
+                        Case{&shell::MainForm::FastMessage, &shell::Settings::fastMessages}}) {
+    GameHarness h;
+    h.StartProgram();
+    forms::CheckBox& box = h.form.*c.box;
+    EXPECT_TRUE(h.game.CurrentSettings().*c.setting) << box.Name;
+    EXPECT_TRUE(box.Value) << box.Name;
+    h.Click(box);
+    EXPECT_FALSE(h.game.CurrentSettings().*c.setting) << box.Name;
+    EXPECT_FALSE(box.Value) << box.Name;
+    h.Click(box);
+    EXPECT_TRUE(h.game.CurrentSettings().*c.setting) << box.Name;
+    EXPECT_TRUE(box.Value) << box.Name;
   }
 }
 

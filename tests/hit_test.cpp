@@ -82,7 +82,7 @@ TEST_F(HostFixture, APressAndAReleaseOnTheSameFrontMostWidgetClickIt) {
     loop.DoEvents();
     EXPECT_EQ(clicks, c.expected) << "down " << c.downX << "," << c.downY << " up " << c.upX << "," << c.upY;
   }
-  EXPECT_EQ(box.Value, 1) << "the one click on the check box toggled it";
+  EXPECT_TRUE(box.Value) << "the one click on the check box toggled it";
 
   front.Visible = false;
   clicks.clear();

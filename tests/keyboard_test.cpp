@@ -72,10 +72,10 @@ TEST_F(KeyboardGame, SpaceAndEnterPressTheFocusedWidgetWithAClicksSoundAndEffect
   h.form.ActiveControl = &h.form.MusicEnabled;
   const std::size_t sounds = h.wavPlayer.played.size();
   EXPECT_TRUE(Press(Key::Space));
-  EXPECT_EQ(h.form.MusicEnabled.Value, 0) << "the box toggled";
+  EXPECT_FALSE(h.form.MusicEnabled.Value) << "the box toggled";
   EXPECT_EQ(h.wavPlayer.played.size(), sounds + 1) << "with the click's sound";
   EXPECT_TRUE(Press(Key::Enter));
-  EXPECT_EQ(h.form.MusicEnabled.Value, 1);
+  EXPECT_TRUE(h.form.MusicEnabled.Value);
 
   h.form.ActiveControl = &h.form.InstructionsButton;
   EXPECT_TRUE(Press(Key::Enter));
@@ -245,7 +245,7 @@ TEST_F(KeyboardGame, AScreenReaderMovesTheFocusAndPressesAsAClickWould) {
   EXPECT_EQ(focusMoves, 1);
 
   EXPECT_TRUE(request("MusicEnabled", true));
-  EXPECT_EQ(h.form.MusicEnabled.Value, 0) << "a press toggles the box as a click does";
+  EXPECT_FALSE(h.form.MusicEnabled.Value) << "a press toggles the box as a click does";
   EXPECT_FALSE(request("Command3", true));
   EXPECT_EQ(h.form.Height, 6255) << "the greyed button does nothing";
 
@@ -272,7 +272,7 @@ TEST_F(KeyboardGame, EscapeAsksToCloseAndAHeldKeyPressesOnce) {
     keyboard.Handle(e);
     h.loop.DoEvents();
   }
-  EXPECT_EQ(h.form.MusicEnabled.Value, 0) << "toggled once, not four times";
+  EXPECT_FALSE(h.form.MusicEnabled.Value) << "toggled once, not four times";
 
   // Ctrl and Alt make other keys: Ctrl+5 is no move, and Alt+Enter is not Enter.
   e.key.repeat = 0;
@@ -280,7 +280,7 @@ TEST_F(KeyboardGame, EscapeAsksToCloseAndAHeldKeyPressesOnce) {
   e.key.keysym.mod = KMOD_LALT;
   keyboard.Handle(e);
   h.loop.DoEvents();
-  EXPECT_EQ(h.form.MusicEnabled.Value, 0);
+  EXPECT_FALSE(h.form.MusicEnabled.Value);
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ TEST(LevelFlow, AWholeGameFromStartNewGameToVictory) {
   h.game.FinishStartUp();
   h.game.ShowTitleScreen();
   EXPECT_FALSE(h.form.ContinueGame.Enabled) << "nothing to continue yet";
+  EXPECT_FALSE(h.game.CanContinue());
+  h.game.ContinueGameClicked();
+  EXPECT_TRUE(h.host.cues.empty()) << "a Continue that reaches the match before any year does nothing";
+  EXPECT_FALSE(h.game.GameActive());
   h.host.tracks.clear();
 
   h.game.StartNewGameClicked();

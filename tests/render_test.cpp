@@ -152,7 +152,7 @@ TEST_F(DesignedWindow, CheckBoxesAreDarkRedWithATickOnlyWhenChecked) {
   EXPECT_EQ(At(checked, 304 + 144, 288), Rgb(Color{128, 0, 0}));
   EXPECT_EQ(At(checked, 304, 274), Rgb(forms::EdgeColors::Shadow)) << "the box's sunken edge";
   EXPECT_EQ(At(checked, 304 + 3, 274 + 5), Rgb(Black)) << "the tick";
-  f.MusicEnabled.Value = 0;
+  f.MusicEnabled.Value = false;
   const forms::ImageData unchecked = Draw();
   EXPECT_EQ(At(unchecked, 304 + 3, 274 + 5), Rgb(Color{255, 255, 255}));
   EXPECT_EQ(At(unchecked, 304 + 3, 296 + 2 + 5), Rgb(Black)) << "the next box keeps its tick";
@@ -251,7 +251,7 @@ TEST_F(DesignedWindow, APushedButtonSinksItsEdgesAndItsCaptionByOnePixel) {
   }
 
   // A check box held down shows its well in the button's colour; a disabled button never sinks.
-  f.MusicEnabled.Value = 0;
+  f.MusicEnabled.Value = false;
   f.PushedControl = &f.MusicEnabled;
   const int wellX = f.MusicEnabled.Left + 6, wellY = f.MusicEnabled.Top + 8;
   EXPECT_EQ(At(Draw(), wellX, wellY), Rgb(forms::SystemColors::ButtonFace));

@@ -50,9 +50,9 @@ TEST(SpokenText, MessagesCarryTheirKindsCueAndLoseTheirDecoration) {
 TEST(SpokenText, ControlsSayTheirKindAndState) {
   forms::CheckBox box{"MusicEnabled"};
   box.Caption = "Music Enabled?";
-  box.Value = 1;
+  box.Value = true;
   EXPECT_EQ(shell::DescribeControl(box), "Music Enabled?, check box, checked");
-  box.Value = 0;
+  box.Value = false;
   EXPECT_EQ(shell::DescribeControl(box), "Music Enabled?, check box, not checked");
   forms::CommandButton button{"Command3"};
   button.Caption = "Continue Game";
@@ -305,7 +305,7 @@ TEST_P(SpokenYear, PlayedAtTheGamesOwnPaceIsSaidWholeAndInOrder) {
       ASSERT_TRUE(Press(Key::Space));
       while (h.form.ActiveControl != &h.form.StartNewGame) ASSERT_TRUE(Press(Key::Tab, true));
     }
-    ASSERT_EQ(h.form.FastMessage.Value, fast ? 1 : 0);
+    ASSERT_EQ(h.form.FastMessage.Value, fast);
     ASSERT_TRUE(Press(Key::Enter));
 
     std::size_t mostBehind = 0;

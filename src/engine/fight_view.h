@@ -32,7 +32,7 @@ class FightView {
   // A year's fight set up: its year, its scene and the six moves; the play area shows it once the first
   // message is up.
   virtual void ShowYear(std::int16_t level) = 0;
-  // The first message of a year is up: the message line and the play area show, and a game can be continued.
+  // The first message of a year is up: the message line and the play area show, and "Continue Game" is offered.
   virtual void ShowFightStarted() = 0;
   virtual void ShowScreen(Screen screen) = 0;
   // Switches the title area between the loading banner (true) and the title menu (false).

@@ -42,6 +42,7 @@ void Match::StartLevel(std::int16_t level) {
   lastMorvaneDamage_ = 0;
   SetScore(score_);
   ShowMessage("LEVEL" + MessageNumber(level) + ": PREPARE TO FIGHT!", MessageKind::Announcement);
+  canContinue_ = true;
   view_.ShowFightStarted();
 }
 
@@ -302,6 +303,7 @@ void Match::StartNewGameClicked() {
 }
 
 void Match::ContinueGameClicked() {
+  if (!canContinue_) return;
   host_.PlaySoundEffect(SoundCue::Click);
   view_.ShowLoading(true);
   RepaintAndLetEventsRun();

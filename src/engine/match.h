@@ -89,6 +89,8 @@ class Match {
   // menu's, at its full height, rather than the loading banner's.
   bool StartUpDone() const { return startUpDone_; }
   Screen ScreenShown() const { return screen_; }
+  // A year has begun since the program started: "Continue Game" goes on with it.
+  bool CanContinue() const { return canContinue_; }
   engine::TurnState Turn() const { return turn_; }
   std::int16_t Level() const { return level_; }
   std::int16_t Score() const { return score_; }
@@ -134,6 +136,7 @@ class Match {
   bool gameActive_ = false;
   bool startUpDone_ = false;
   Screen screen_ = Screen::Loading;
+  bool canContinue_ = false;
   engine::TurnState turn_ = engine::TurnState::NoTurn;
   std::int16_t level_ = 0;
   std::int16_t score_ = 0;

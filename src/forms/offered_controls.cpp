@@ -43,7 +43,7 @@ platform::PageControl Describe(const Form& form, const Widget& widget, const Pla
       const auto& box = static_cast<const CheckBox&>(widget);
       control.label = box.Caption;
       control.role = platform::PageControl::Role::CheckBox;
-      control.checked = box.Value != 0;
+      control.checked = box.Value;
       control.foreColor = Packed(box.ForeColor);
       control.backColor = Packed(box.BackColor);
       break;

@@ -692,7 +692,7 @@ struct Renderer::Impl {
     const bool pushed = form->PushedControl == &box && box.Enabled;
     Fill(bx + 2, by + 2, CheckSize - 4, CheckSize - 4,
          box.Enabled && !pushed ? SystemColors::Window : SystemColors::ButtonFace);
-    if (box.Value != 0) CheckMark(bx + 3, by + 3, box.Enabled ? SystemColors::WindowText : SystemColors::GrayText);
+    if (box.Value) CheckMark(bx + 3, by + 3, box.Enabled ? SystemColors::WindowText : SystemColors::GrayText);
 
     const int lineHeight = fonts.LineHeight(box.Font);
     const int top = (h - lineHeight) / 2;

@@ -51,7 +51,7 @@ bool IsShown(const Widget& widget) {
 void DeliverClick(Widget& widget) {
   // A hidden widget, or one inside a hidden container, cannot be clicked; nor can a disabled one.
   if (!IsShown(widget) || !widget.Enabled) return;
-  if (auto* box = dynamic_cast<CheckBox*>(&widget)) box->Value = box->Value ? 0 : 1;
+  if (auto* box = dynamic_cast<CheckBox*>(&widget)) box->Value = !box->Value;
   if (widget.Click) widget.Click();
 }
 

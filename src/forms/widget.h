@@ -163,7 +163,7 @@ class CheckBox : public Widget {
   WidgetKind Kind() const override { return WidgetKind::CheckBox; }
 
   std::string Caption;
-  std::int16_t Value = 0;  // 1 checked, 0 not
+  bool Value = false;  // checked
   Color ForeColor = SystemColors::WindowText;
   Color BackColor = SystemColors::ButtonFace;
   forms::Font Font;

@@ -14,18 +14,19 @@ Game::Game(forms::EventLoop& loop, Services services)
       Timers(Window),
       Files(services.resources),
       Music(
-          Window.MusicTimer, [this] { return Window.MusicEnabled.Value != 0; }, services.sequencer, Files),
-      Sounds([this] { return Window.SoundEnabled.Value != 0; }, services.wavPlayer),
+          Window.MusicTimer, [this] { return settings_.music; }, services.sequencer, Files),
+      Sounds([this] { return settings_.sound; }, services.wavPlayer),
       Match(Transcript, Timers, services.random, *this),
       loop_(loop),
       services_(services) {
   DesignMainForm(Window);
+  ShowSettings();
   loop_.AddTimer(Window.LifeBarTimer);
   loop_.AddTimer(Window.StepTimer);
   loop_.AddTimer(Window.MusicTimer);
   WireEventHandlers();
   Speaking.PlayCue = [this](engine::SoundCue cue) { PlaySoundEffect(cue); };
-  Speaking.Listen(Match);
+  Speaking.Listen(Match, settings_);
   Timers.PaceBy([this] { return VoiceHoldsTheFight(); });
 }
 
@@ -67,11 +68,13 @@ void Game::WireEventHandlers() {
   f.ExitGame.Click = [this] { Match.ExitGameClicked(); };
   f.MusicEnabled.Click = [this] {
     PlaySoundEffect(engine::SoundCue::Click);
-    ApplyMusicSetting();
+    ToggleMusic();
   };
+  // The sound box alone plays no click.
+  f.SoundEnabled.Click = [this] { ToggleSound(); };
   f.FastMessage.Click = [this] {
     PlaySoundEffect(engine::SoundCue::Click);
-    SetMessageDelay();
+    ToggleFastMessages();
   };
   f.HomePageLink.Click = [this] {
     PlaySoundEffect(engine::SoundCue::Click);

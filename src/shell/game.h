@@ -18,6 +18,7 @@
 #include "platform/wav_player.h"
 #include "shell/main_form.h"
 #include "shell/narrator.h"
+#include "shell/settings.h"
 #include "shell/speaking_view.h"
 #include "shell/transcript_view.h"
 #include "shell/window_view.h"
@@ -53,8 +54,12 @@ class Game : private engine::MatchHost {
   void LoadAssets();
   void LifeBarTimerTicked();
 
-  // Settings and links.
-  void SetMessageDelay();
+  // Settings and links. A click on a setting's box changes the setting, and the box shows it.
+  const Settings& CurrentSettings() const { return settings_; }
+  void ToggleMusic();
+  void ToggleSound();
+  void ToggleFastMessages();
+  // Plays the title's piece or silence, as the music setting says.
   void ApplyMusicSetting();
   void OpenInstructions();
   int OpenHomePage();
@@ -98,7 +103,9 @@ class Game : private engine::MatchHost {
   bool WindowClosing();
   void WireEventHandlers();
   bool VoiceHoldsTheFight();
+  void ShowSettings();
 
+  Settings settings_;
   forms::EventLoop& loop_;
   Services services_;
 };

@@ -185,7 +185,8 @@ void DesignTitleMenu(MainForm& f) {
   for (Box& b : boxes) {
     Place(b.box, 4560, b.top, 2175, 255);
     b.box.Caption = b.caption;
-    b.box.Value = 1;
+    // Drawn checked, as the settings start; the game shows its own settings on them.
+    b.box.Value = true;
     b.box.ForeColor = White;
     b.box.BackColor = DarkRed;
     b.box.Font = Font{"MS Sans Serif", 9.75f, true, false};

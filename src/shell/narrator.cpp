@@ -83,7 +83,7 @@ std::string DescribeControl(const forms::Widget& widget) {
       break;
     case forms::WidgetKind::CheckBox: {
       const auto& box = static_cast<const forms::CheckBox&>(widget);
-      text = box.Caption + ", check box, " + (box.Value != 0 ? "checked" : "not checked");
+      text = box.Caption + ", check box, " + (box.Value ? "checked" : "not checked");
       break;
     }
     case forms::WidgetKind::Label:

@@ -5,10 +5,31 @@
 
 namespace shell {
 
-void Game::SetMessageDelay() { Match.ChooseFastMessages(Window.FastMessage.Value != 0); }
+void Game::ShowSettings() {
+  Window.MusicEnabled.Value = settings_.music;
+  Window.SoundEnabled.Value = settings_.sound;
+  Window.FastMessage.Value = settings_.fastMessages;
+}
+
+void Game::ToggleMusic() {
+  settings_.music = !settings_.music;
+  ShowSettings();
+  ApplyMusicSetting();
+}
+
+void Game::ToggleSound() {
+  settings_.sound = !settings_.sound;
+  ShowSettings();
+}
+
+void Game::ToggleFastMessages() {
+  settings_.fastMessages = !settings_.fastMessages;
+  ShowSettings();
+  Match.ChooseFastMessages(settings_.fastMessages);
+}
 
 void Game::ApplyMusicSetting() {
-  SelectMusic(Window.MusicEnabled.Value == 0 ? engine::MusicTrack::Silence : engine::MusicTrack::Title);
+  SelectMusic(settings_.music ? engine::MusicTrack::Title : engine::MusicTrack::Silence);
 }
 
 // A document this run did not write whole (someone else's in its place, or a piece of a failed write) is

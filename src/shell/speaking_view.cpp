@@ -2,6 +2,8 @@
 // unchanged to the window's view.
 #include "shell/speaking_view.h"
 
+#include <utility>
+
 #include "platform/page_controls.h"
 
 namespace shell {
@@ -31,7 +33,7 @@ bool IsPlayScreen(engine::Screen screen) {
 
 }  // namespace
 
-void SpeakingView::Listen(const engine::Match& match) {
+void SpeakingView::Listen(const engine::Match& match, const Settings& settings) {
   match_ = &match;
   form_.FocusMoved = [this] {
     // The focus leaves the game only where a page surrounds it, for the page's own controls.
@@ -40,10 +42,15 @@ void SpeakingView::Listen(const engine::Match& match) {
         Cut::Focus);
   };
   form_.OtherKey = [this](forms::Key key, bool ctrl) { return KeyPressed(key, ctrl); };
-  for (forms::CheckBox* box : {&form_.MusicEnabled, &form_.SoundEnabled, &form_.FastMessage}) {
-    box->Click = [this, box, clicked = box->Click] {
+  const std::pair<forms::CheckBox*, const bool*> boxes[] = {{&form_.MusicEnabled, &settings.music},
+                                                            {&form_.SoundEnabled, &settings.sound},
+                                                            {&form_.FastMessage, &settings.fastMessages}};
+  for (const auto& boxAndSetting : boxes) {
+    forms::CheckBox* box = boxAndSetting.first;
+    const bool* setting = boxAndSetting.second;
+    box->Click = [this, box, setting, clicked = box->Click] {
       if (clicked) clicked();
-      narrator_.Say(box->Caption + (box->Value != 0 ? ", checked" : ", not checked"), Cut::Focus);
+      narrator_.Say(box->Caption + (*setting ? ", checked" : ", not checked"), Cut::Focus);
     };
   }
   for (std::int16_t m = 1; m <= engine::MoveCount; ++m) {

@@ -8,6 +8,7 @@
 #include "engine/match.h"
 #include "shell/main_form.h"
 #include "shell/narrator.h"
+#include "shell/settings.h"
 
 namespace shell {
 
@@ -17,7 +18,7 @@ class SpeakingView : public engine::FightView {
       : shown_(shown), form_(form), narrator_(narrator) {}
 
   // Starts listening to the keyboard, the check boxes and the moves; their handlers must be wired first.
-  void Listen(const engine::Match& match);
+  void Listen(const engine::Match& match, const Settings& settings);
   // Switches speech; once on, it says where the player is.
   void SwitchSpeech(bool on);
   // Plays a sound cue, for the sound of a refused move.
