@@ -32,13 +32,23 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Starts the program and times it until its window shows the title menu's size; ends it after.
-std::optional<double> TimeOneStart(RealWindowSession& session, bool game) {
+struct StartTimes {
+  double firstPicture = 0;  // seconds until the window showed its first frame
+  double titleMenu = 0;     // seconds until it had the title menu's size
+};
+
+// Starts the program and times it until its window shows its first frame, and on until it has the title
+// menu's size; ends it after.
+std::optional<StartTimes> TimeOneStart(RealWindowSession& session, bool game) {
   std::filesystem::path temp;
   const auto start = Clock::now();
   Child child = game ? session.StartGame(temp) : session.StartWindowFloor();
   if (child.Pid() <= 0) return std::nullopt;
-  return session.SecondsUntilSize(game ? bench::kGameTitle : bench::kFloorTitle, kTitleSize, start);
+  const char* title = game ? bench::kGameTitle : bench::kFloorTitle;
+  const std::optional<double> firstPicture = session.SecondsUntilFirstPicture(title, start);
+  const std::optional<double> titleMenu = session.SecondsUntilSize(title, kTitleSize, start);
+  if (!firstPicture || !titleMenu) return std::nullopt;
+  return StartTimes{*firstPicture, *titleMenu};
 }
 
 }  // namespace
@@ -56,18 +66,22 @@ int main() {
   std::printf("sound: SDL_AUDIODRIVER=dummy for the game and both floors (the synthesizer renders all the same)\n");
 
   // 1. Start to title menu, the two programs taking turns so that a busy moment hits both alike.
-  std::vector<double> gameStarts, floorStarts;
+  std::vector<double> gameStarts, floorStarts, gameFirstPictures, floorFirstPictures;
   for (int round = 0; round <= kStarts; ++round) {
     const auto floorTime = TimeOneStart(session, false);
     const auto gameTime = TimeOneStart(session, true);
     if (!floorTime || !gameTime) {
-      std::printf("a window never reached %s: no figures\n", kTitleSize);
+      std::printf("a window never showed a frame or never reached %s: no figures\n", kTitleSize);
       return 1;
     }
     if (round == 0) continue;  // the warm-up fills the caches
-    floorStarts.push_back(*floorTime * 1000);
-    gameStarts.push_back(*gameTime * 1000);
+    floorStarts.push_back(floorTime->titleMenu * 1000);
+    gameStarts.push_back(gameTime->titleMenu * 1000);
+    floorFirstPictures.push_back(floorTime->firstPicture * 1000);
+    gameFirstPictures.push_back(gameTime->firstPicture * 1000);
   }
+  std::printf("start to the first frame, %d starts each: game median %.1f ms, floor median %.1f ms\n", kStarts,
+              Median(gameFirstPictures), Median(floorFirstPictures));
   std::printf(
       "start to %s, %d starts each: game median %.0f ms (min %.0f, max %.0f); floor median %.0f ms (min %.0f, "
       "max %.0f)\n",
@@ -160,6 +174,8 @@ int main() {
   std::printf("game VmRSS against both floors together (window + MIDI player, %.1f MB): title %.2f, play %.2f\n",
               windowMb + midiMb, titleMb / (windowMb + midiMb), playMb / (windowMb + midiMb));
 
+  bench::TableRow("start to the first picture in the window (median of 5)", Median(gameFirstPictures),
+                  "bare SDL window, one frame", Median(floorFirstPictures), "ms");
   bench::TableRow("start to title menu (median of 5)", Median(gameStarts), "bare SDL window, one frame",
                   Median(floorStarts), "ms", 0);
   // The loading tick comes 100 ms after the window opened by design; what is left is the start's own cost.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -69,6 +70,45 @@ inline bool ShowsAtSize(Display* display, Window window, const std::string& titl
   return shown;
 }
 
+// The window of that name, the top-level one or one inside a window manager's frame, once it is viewable.
+inline Window FindViewable(Display* display, Window window, const std::string& title, int depth = 0) {
+  char* name = nullptr;
+  bool found = false;
+  if (XFetchName(display, window, &name) && name) {
+    XWindowAttributes attributes{};
+    found = title == name && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    XFree(name);
+  }
+  if (found) return window;
+  if (depth == 2) return 0;
+  Window root = 0, parent = 0, *children = nullptr, inside = 0;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !inside; ++i) inside = FindViewable(display, children[i], title, depth + 1);
+  if (children) XFree(children);
+  return inside;
+}
+
+// Whether the window shows anything but black, the colour SDL makes its windows with, at one of five
+// points spread over it: the program has sent its first frame.
+inline bool ShowsAPicture(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.width < 4 || attributes.height < 4) {
+    return false;
+  }
+  const int w = attributes.width, h = attributes.height;
+  const int points[5][2] = {
+      {w / 2, h / 2}, {w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+  for (const auto& [x, y] : points) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) continue;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    if ((pixel & 0xFFFFFFul) != 0) return true;
+  }
+  return false;
+}
+
 class RealWindowSession {
  public:
   // The first program the session needs that is not installed, or empty.
@@ -127,17 +167,27 @@ class RealWindowSession {
   std::optional<double> SecondsUntilSize(const std::string& title, const std::string& size, Clock::time_point since,
                                          Clock::duration limit = std::chrono::seconds(20)) const {
     int width = 0, height = 0;
-    if (!display_.name.empty() && !x11_) {
-      // A window that goes between two questions about it is no error of the benchmark's: Xlib would end
-      // the program for it.
-      XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-      x11_.reset(XOpenDisplay(display_.name.c_str()));
-    }
-    if (!x11_ || std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2) return std::nullopt;
-    Display* display = x11_.get();
+    Display* display = Connection();
+    if (!display || std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2) return std::nullopt;
     const bool came = testing_support::Eventually(
         [&] { return ShowsAtSize(display, DefaultRootWindow(display), title, width, height); }, limit,
         std::chrono::milliseconds(1));
+    if (!came) return std::nullopt;
+    return SecondsSince(since);
+  }
+
+  // Watches the display, as above, until the window of that name shows its first frame: the seconds
+  // from `since` until then, or nothing when it never came.
+  std::optional<double> SecondsUntilFirstPicture(const std::string& title, Clock::time_point since,
+                                                 Clock::duration limit = std::chrono::seconds(20)) const {
+    Display* display = Connection();
+    if (!display) return std::nullopt;
+    const bool came = testing_support::Eventually(
+        [&] {
+          const Window window = FindViewable(display, DefaultRootWindow(display), title);
+          return window && ShowsAPicture(display, window);
+        },
+        limit, std::chrono::milliseconds(1));
     if (!came) return std::nullopt;
     return SecondsSince(since);
   }
@@ -166,6 +216,17 @@ class RealWindowSession {
     env["SDL_AUDIODRIVER"] = "dummy";
     env["SDL_SOUNDFONTS"] = "";
     return testing_support::Spawn(argv, env, out);
+  }
+
+  // The benchmark's own connection to the display, opened at the first look.
+  Display* Connection() const {
+    if (!display_.name.empty() && !x11_) {
+      // A window that goes between two questions about it is no error of the benchmark's: Xlib would end
+      // the program for it.
+      XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+      x11_.reset(XOpenDisplay(display_.name.c_str()));
+    }
+    return x11_.get();
   }
 
   struct DisplayCloser {

@@ -274,6 +274,20 @@ struct WindowHost::Impl {
     OfferControls();
   }
 
+  // The window's very first frame is the form's back colour alone, which needs no font opened, no text
+  // shaped and no picture decoded: the window shows something the moment it is on the screen, and the
+  // form follows in the next frame.
+  void ShowFirstFrame() {
+    if (!PrepareTarget()) return;
+    const SDL_Rect area = FormArea();
+    if (area.w <= 0 || area.h <= 0) return;
+    const Color back = form.BackColor;
+    SDL_FillRect(target, &area, SDL_MapRGB(target->format, back.R, back.G, back.B));
+    Present(area, 0, area.h - 1);
+    // What the screen shows now is no frame of the form's: the next one is sent whole.
+    screenStale = true;
+  }
+
   // Paints the widget's own rectangle alone, as it stands now.
   void PaintWidget(const Widget& widget) {
     if (!shown || screenStale) {
@@ -445,6 +459,7 @@ struct WindowHost::Impl {
     }
     SDL_ShowWindow(window.get());
     shown = true;
+    ShowFirstFrame();
     Paint();
     gamepads.Start();
   }
