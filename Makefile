@@ -128,11 +128,13 @@ web-deps: deps
 serve-web: web
 	node web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
-# Plays the browser build in headless Chromium, comparing its texts with the desktop's screens.
+# Plays the browser build in headless Chromium, comparing its texts with the desktop's screens. A game
+# played in the page and saved there is played by the Linux program too, and by the Windows one under Wine
+# where $(WINDOWS_BUILD) has it (CI builds it first).
 test-web: web build
 	rm -rf $(WEB_TREE)/screens && ./$(BUILD)/tools/snapshots/brimmock-snapshots $(WEB_TREE)/screens >/dev/null
 	node web/browser-test.mjs $(WEB_BUILD) $(WEB_TREE)/screens $(WEB_TREE)/shots
-	node web/replays-test.mjs $(WEB_BUILD) tests/replays ./$(BUILD)/src/brimmock
+	node web/replays-test.mjs $(WEB_BUILD) tests/replays ./$(BUILD)/src/brimmock $(wildcard $(WINDOWS_BUILD)/brimmock.exe)
 
 # The page's scripts: ESLint's checks and Prettier's formatting (web/eslint.config.mjs, web/.prettierrc.json), at
 # the versions web/package-lock.json pins.

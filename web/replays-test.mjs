@@ -1,19 +1,23 @@
 // The page's replays in Debian's headless Chromium: each kept replay opened with "Open replay" in a page
 // at "?fast" gives exactly the transcript kept beside it, which the Linux and Windows builds give too (one
 // of them was recorded in the page); a replay opened without it plays at its own pace; and a game played
-// in the page, saved with "Save replay", gives the same transcript in the page as from the Linux program. Prints "N passed, N failed"; exit 1 on a failure.
-// Usage: node replays-test.mjs SITE_DIR CORPUS_DIR LINUX_PROGRAM
+// in the page by clicks and keys and saved with "Save replay" gives the message lines the page showed, played
+// at once by the Linux program, by the Windows program under Wine (when it is given) and in the page.
+// Prints "N passed, N failed"; exit 1 on a failure.
+// Usage: node replays-test.mjs SITE_DIR CORPUS_DIR LINUX_PROGRAM [WINDOWS_PROGRAM]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serve, launchChromium } from './harness.mjs';
 
-const [siteDir, corpusDir, linuxProgram] = process.argv.slice(2);
+const [siteDir, corpusDir, linuxProgram, windowsProgram] = process.argv.slice(2);
 if (!siteDir || !corpusDir || !linuxProgram) {
-  console.error('usage: node replays-test.mjs SITE_DIR CORPUS_DIR LINUX_PROGRAM');
+  console.error('usage: node replays-test.mjs SITE_DIR CORPUS_DIR LINUX_PROGRAM [WINDOWS_PROGRAM]');
   process.exit(2);
 }
+const withWine = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'scripts', 'windows', 'with-wine');
 
 let passed = 0;
 let failed = 0;
@@ -34,8 +38,12 @@ try {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   let printed = [];
+  // The message lines the page shows, from the game's log at "?log".
+  const shown = [];
   page.on('console', (m) => {
     if (m.type() === 'log') printed.push(m.text());
+    const line = /message line \(kind \d\): (.*)$/.exec(m.text());
+    if ((m.type() === 'warn' || m.type() === 'warning') && line) shown.push(line[1]);
   });
   const titleUp = () =>
     page
@@ -77,7 +85,7 @@ try {
       `${name}: "Open replay" gives the kept transcript (${transcript.split('\n').length - 1} lines)`,
     );
   }
-  check(replays.length >= 7, `every kept replay was played (${replays.length})`);
+  check(replays.length >= 8, `every kept replay was played (${replays.length})`);
 
   // A replay that is no replay is refused, and the page says so.
   const broken = path.join(work, 'broken.replay');
@@ -102,7 +110,7 @@ try {
       () => false,
     );
   check(watched, 'an opened replay plays in the page at its own pace, into the fight');
-  await page.goto(server.url + 'index.html', { waitUntil: 'load' });
+  await page.goto(server.url + 'index.html?log', { waitUntil: 'load' });
   await titleUp();
   const cdp = await page.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
@@ -114,21 +122,43 @@ try {
     await page.keyboard.press(String(1 + (i % 6)));
   }
   const before = new Set(fs.readdirSync(work));
+  // The game plays on while the replay is saved: the file holds the lines shown by then, and not those
+  // shown after.
+  const shownBefore = shown.slice();
   await page.click('#save-replay');
   let saved = '';
   for (let i = 0; i < 100 && !saved; i++) {
     await sleep(100);
     saved = fs.readdirSync(work).find((f) => !before.has(f) && f.endsWith('.replay')) || '';
   }
+  await sleep(200);
+  const shownAfter = shown.slice();
   if (check(saved !== '', `"Save replay" downloads the game played (${saved})`)) {
     const file = path.join(work, saved);
     const linux = execFileSync(linuxProgram, ['--replay', file, '--fast'], {
       env: { ...process.env, TMPDIR: work },
     }).toString();
+    const lines = linux.split('\n').slice(0, -2);
+    const startsWith = (whole, part) => part.every((line, i) => whole[i] === line);
     check(
-      /-=-=- [A-Z-]+ -=-=-\n/.test(linux) && /Final state: screen play, year 1996, /.test(linux),
-      'the Linux program plays the saved replay: moves made and the fight still on',
+      shownBefore.length > 3 && startsWith(lines, shownBefore) && startsWith(shownAfter, lines),
+      `the Linux program plays the saved replay to the ${lines.length} lines the page showed (${shownBefore.length} to ${shownAfter.length} by the save)`,
     );
+    check(/Final state: screen play, year 1996, /.test(linux), 'and ends where the page was: in the fight');
+    if (windowsProgram) {
+      fs.mkdirSync(path.join(work, 'wine-temp'));
+      const windowsPath = (p) => 'Z:' + p.replace(/\//g, '\\');
+      const windows = execFileSync(
+        withWine,
+        ['/usr/lib/wine/wine64', windowsProgram, '--replay', windowsPath(file), '--fast'],
+        { env: { ...process.env, TEMP: windowsPath(path.join(work, 'wine-temp')), TMP: '' } },
+      )
+        .toString()
+        .replace(/\r\n/g, '\n');
+      check(windows === linux, 'the Windows program under Wine plays the saved replay to the same transcript');
+    } else {
+      console.log('SKIP: no Windows program given, so the saved replay is not played under Wine');
+    }
     await page.goto(server.url + 'index.html?fast', { waitUntil: 'load' });
     await titleUp();
     check((await playAtOnce(file)) === linux, 'the page plays the saved replay to the same transcript as Linux');
