@@ -15,7 +15,7 @@ WEB_ENV = EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 # The source folders the format check reads.
 FORMAT_DIRS = src tests bench tools testkit
 
-.PHONY: run test build sanitize-build deps play-deps bench package format-check tidy test-tsan tsan-build clean fuzz
+.PHONY: run test test-quick build sanitize-build deps play-deps bench package format-check tidy test-tsan tsan-build clean fuzz
 .PHONY: windows windows-deps windows-package test-windows
 .PHONY: web web-deps serve-web test-web bench-web lint-web
 
@@ -31,6 +31,11 @@ test: format-check build sanitize-build
 	$(CTEST) --test-dir $(BUILD)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(CTEST) --test-dir $(SANITIZE_BUILD)
+
+# The release tree's suites without those labelled slow (the real program under Xvfb, the package check):
+# about a minute instead of a quarter of an hour.
+test-quick: build
+	$(CTEST) --test-dir $(BUILD) -LE slow
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON -DBRIMMOCK_WERROR=ON $(CMAKE_FLAGS)
