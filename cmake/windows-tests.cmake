@@ -14,7 +14,7 @@ add_executable(brimmock_windows_tests
   "${tests}/turn_engine_test.cpp" "${tests}/combat_test.cpp" "${tests}/board_test.cpp"
   "${tests}/level_flow_test.cpp" "${tests}/music_test.cpp" "${tests}/sound_effects_test.cpp"
   "${tests}/resources_test.cpp" "${tests}/game_test.cpp"
-  "${tests}/support/engine_harness.cpp" "${tests}/support/game_harness.cpp" "${tests}/support/media_helpers.cpp")
+  "${tests}/support/engine_harness.cpp" "${tests}/support/media_helpers.cpp")
 target_include_directories(brimmock_windows_tests PRIVATE "${tests}")
 target_link_libraries(brimmock_windows_tests PRIVATE brimmock_testkit GTest::gtest GTest::gtest_main)
 # A console program, so the results reach the terminal.

@@ -1,17 +1,19 @@
-// Playing the whole game headless.
+// Playing the whole game headless, in a TEMP of its own.
 #include "testkit/headless_game.h"
 
 namespace testkit {
 
 void QueueOrderlyPatternDraws(ScriptedRandom& random) {
-  for (int level = engine::FirstLevel; level <= engine::LastLevel; ++level) {
-    const int fragments = level <= 3 ? 4 : 5;
+  for (std::int16_t level = engine::FirstLevel; level <= engine::LastLevel; ++level) {
+    const int fragments = engine::AttackPatterns::FragmentCount(level);
     for (int i = 0; i < fragments; ++i) random.Queue(static_cast<float>(i) / static_cast<float>(fragments));
     random.Queue(0.0f);
   }
 }
 
-HeadlessGame::HeadlessGame(platform::Random* source) : randomSource(source ? *source : random) {}
+HeadlessGame::HeadlessGame(platform::Random* source) : randomSource(source ? *source : random) {
+  loop.SetPainter([this] { paintedHeights.push_back(form.Height); });
+}
 
 void HeadlessGame::StartProgram(const std::function<void()>& atLoadingBanner) {
   form.Load();
@@ -36,6 +38,17 @@ bool HeadlessGame::WaitForPlayersTurn(int maxMs) {
 void HeadlessGame::ForgetRecordings() {
   wavPlayer.played.clear();
   sequencer.commands.clear();
+  paintedHeights.clear();
+}
+
+std::vector<std::string> HeadlessGame::OpenedFiles() const {
+  std::vector<std::string> files;
+  for (const std::string& command : sequencer.commands) {
+    if (command.rfind("open \"", 0) != 0) continue;
+    const std::size_t end = command.rfind('"');
+    files.push_back(command.substr(6, end - 6));
+  }
+  return files;
 }
 
 int PlayOneRandomGame(HeadlessGame& h, std::mt19937& player, int stepMs) {

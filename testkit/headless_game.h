@@ -1,15 +1,18 @@
 // The whole game with no display and no sound, in virtual time: the real window design, match, music,
-// cues and temporary files on recording stand-ins for the sound device, the sequencer and the shell.
-// The snapshot tool, the tests and the benchmarks play it.
+// cues and temporary files on recording stand-ins for the sound device, the sequencer and the shell, and
+// a private TEMP of its own. The snapshot tool, the tests and the benchmarks play it.
 #pragma once
 
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/random.h"
 #include "platform/resource_store.h"
 #include "shell/game.h"
 #include "testkit/doubles.h"
+#include "testkit/scratch_dir.h"
 #include "testkit/virtual_time.h"
 
 namespace testkit {
@@ -17,7 +20,8 @@ namespace testkit {
 // Queues the draws that make Morvane's patterns take their fragments in list order, each starting at 1.
 void QueueOrderlyPatternDraws(ScriptedRandom& random);
 
-class HeadlessGame {
+// The private TEMP comes first, so that it outlives the game and its files.
+class HeadlessGame : public PrivateTemp {
  public:
   // The game draws from the scripted source unless the caller brings a random source of its own.
   explicit HeadlessGame(platform::Random* randomSource = nullptr);
@@ -37,6 +41,8 @@ class HeadlessGame {
   bool WaitForPlayersTurn(int maxMs = 120000);
   // Forgets what the recording stand-ins kept, so that a long run does not grow with them.
   void ForgetRecordings();
+  // The sequencer's "open" commands, reduced to the file each one names.
+  std::vector<std::string> OpenedFiles() const;
 
   VirtualClock clock{3600.0};
   VirtualLoop loop{clock};
@@ -48,6 +54,8 @@ class HeadlessGame {
   RecordingShellOpener shellOpener;
   shell::Game game{loop, shell::Services{randomSource, resources, wavPlayer, sequencer, shellOpener}};
   shell::MainForm& form = game.Window;
+  // The window's height at every repaint.
+  std::vector<int> paintedHeights;
 };
 
 // A player who clicks a random move whenever it is their turn, looking at the board every `stepMs` of game

@@ -7,11 +7,11 @@
 #include <random>
 #include <set>
 
-#include "support/game_harness.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
-using testing_support::GameHarness;
+using testkit::HeadlessGame;
 
 // Every widget of the window, hidden or not, that a click could be aimed at.
 std::vector<forms::Widget*> AllWidgets(shell::MainForm& f) {
@@ -43,7 +43,7 @@ void GuardAgainstReentry(shell::MainForm& f, int& reentries) {
   guard(f.MusicTimer.Tick);
 }
 
-std::string CheckInvariants(GameHarness& h) {
+std::string CheckInvariants(HeadlessGame& h) {
   shell::MainForm& f = h.form;
   const engine::Match& m = h.game.Match;
   if (engine::Number(m.Turn()) < 0 || engine::Number(m.Turn()) > 3) {
@@ -72,11 +72,11 @@ TEST(ClickStorm, RandomClicksClosesAndWaitsNeverBreakTheGame) {
   std::mt19937 rng(seed);
   constexpr int Events = 100000;
 
-  std::unique_ptr<GameHarness> h;
+  std::unique_ptr<HeadlessGame> h;
   int reentries = 0;
   const auto startGame = [&] {
     h.reset();  // one program at a time: each has its own TEMP
-    h = std::make_unique<GameHarness>();
+    h = std::make_unique<HeadlessGame>();
     h->random.SetFallback(0.5f);
     GuardAgainstReentry(h->form, reentries);
     h->StartProgram();

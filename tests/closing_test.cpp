@@ -8,53 +8,54 @@
 #include <new>
 #include <string>
 
-#include "support/game_harness.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::GameHarness;
+using testkit::HeadlessGame;
 
 enum class Request { OneClose, TwoCloses, EndRequest };
 
 struct ScreenChange {
   const char* name;
-  std::function<void(GameHarness&)> before;  // brings the game to the moment before the change
-  std::function<void(GameHarness&)> change;  // the change, which lets pending events run
+  std::function<void(HeadlessGame&)> before;  // brings the game to the moment before the change
+  std::function<void(HeadlessGame&)> change;  // the change, which lets pending events run
 };
 
-void StartAFight(GameHarness& g) {
+void StartAFight(HeadlessGame& g) {
   g.StartProgram();
   g.Click(g.form.StartNewGame);
   ASSERT_TRUE(g.WaitForPlayersTurn());
 }
 
 const ScreenChange kChanges[] = {
-    {"start-up", [](GameHarness&) {}, [](GameHarness& g) { g.form.Load(); }},
+    {"start-up", [](HeadlessGame&) {}, [](HeadlessGame& g) { g.form.Load(); }},
     {"loading",
-     [](GameHarness& g) {
+     [](HeadlessGame& g) {
        g.form.Load();
        testkit::QueueOrderlyPatternDraws(g.random);
      },
-     [](GameHarness& g) { g.game.LoadAssets(); }},
-    {"Start New Game", [](GameHarness& g) { g.StartProgram(); }, [](GameHarness& g) { g.Click(g.form.StartNewGame); }},
+     [](HeadlessGame& g) { g.game.LoadAssets(); }},
+    {"Start New Game", [](HeadlessGame& g) { g.StartProgram(); },
+     [](HeadlessGame& g) { g.Click(g.form.StartNewGame); }},
     {"Continue Game",
-     [](GameHarness& g) {
+     [](HeadlessGame& g) {
        StartAFight(g);
        forms::CloseForm(g.form);
      },
-     [](GameHarness& g) { g.Click(g.form.ContinueGame); }},
+     [](HeadlessGame& g) { g.Click(g.form.ContinueGame); }},
     // The first close of a fight goes back to the title screen, whose event pass runs the next request.
-    {"back to the title", StartAFight, [](GameHarness& g) { g.loop.RunPending(); }},
-    {"game over", StartAFight, [](GameHarness& g) { g.game.Match.ShowGameOverScreen(); }},
-    {"victory", StartAFight, [](GameHarness& g) { g.game.Match.ShowVictoryScreen(); }},
+    {"back to the title", StartAFight, [](HeadlessGame& g) { g.loop.RunPending(); }},
+    {"game over", StartAFight, [](HeadlessGame& g) { g.game.Match.ShowGameOverScreen(); }},
+    {"victory", StartAFight, [](HeadlessGame& g) { g.game.Match.ShowVictoryScreen(); }},
 };
 
 TEST(WaysOut, ARequestInsideAScreenChangeLeavesNothingWrittenOpenOrPlaying) {
   for (const ScreenChange& c : kChanges) {
     for (Request request : {Request::OneClose, Request::TwoCloses, Request::EndRequest}) {
       const std::string name = std::string(c.name) + ", request " + std::to_string(static_cast<int>(request));
-      GameHarness g;
+      HeadlessGame g;
       g.random.SetFallback(0.0f);
       c.before(g);
       if (HasFatalFailure()) return;

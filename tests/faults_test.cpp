@@ -21,8 +21,8 @@
 #include "platform/linux/shell_opener.h"
 #include "platform/sdl/audio.h"
 #include "support/child_process.h"
-#include "support/game_harness.h"
 #include "support/media_helpers.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using media_test::Bytes;
 using media_test::ReadFile;
 using media_test::WriteFile;
-using testing_support::GameHarness;
+using testkit::HeadlessGame;
 using testkit::ScopedEnv;
 using testkit::ScratchDir;
 
@@ -44,7 +44,7 @@ std::vector<std::string> Entries(const std::string& dir) {
 
 // Plays a year's first turn, goes back to the title and lets its music come round once more: every way
 // the music file is written and played.
-void PlayAndGoBackToTheTitle(GameHarness& h) {
+void PlayAndGoBackToTheTitle(HeadlessGame& h) {
   h.random.SetFallback(0.0f);
   h.Click(h.form.StartNewGame);
   ASSERT_TRUE(h.WaitForPlayersTurn());
@@ -203,7 +203,7 @@ TEST(Faults, FilesInTheWayThatThisRunDidNotWriteAreNeitherPlayedNorOpened) {
     SCOPED_TRACE(bareNames ? "an earlier run's files in the current folder, with no temporary folder"
                            : "someone else's files in the game's own folder");
     ScratchDir current;
-    GameHarness h;
+    HeadlessGame h;
     h.StartProgram();
     std::optional<testkit::ScopedCurrentDir> inCurrent;
     if (bareNames) {
@@ -232,7 +232,7 @@ TEST(Faults, FilesInTheWayThatThisRunDidNotWriteAreNeitherPlayedNorOpened) {
 }
 
 TEST(Faults, TheGamesFolderSwappedForALinkWhileItRunsReceivesNothing) {
-  GameHarness h;
+  HeadlessGame h;
   h.StartProgram();
   const std::string dir = h.game.Files.TempDir;
   const std::string folder = dir.substr(0, dir.size() - 1);
@@ -255,29 +255,33 @@ TEST(Faults, TheGamesFolderSwappedForALinkWhileItRunsReceivesNothing) {
 }
 
 TEST(Faults, AFileSizeLimitLeavesNoPieceOfTheTuneOrTheDocument) {
-  const testkit::PrivateTemp temp;
   const pid_t child = ::fork();
   if (child == 0) {
     // The title tune and the document are both longer than the limit; the program ignores the signal.
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    testkit::HeadlessGame h;
-    h.StartProgram();
-    h.Click(h.form.InstructionsButton);
-    const bool played = std::ranges::any_of(h.sequencer.commands, [](const std::string& c) { return c[0] == 'o'; });
-    ::_exit((played ? 1 : 0) | (h.shellOpener.targets.empty() ? 0 : 2));
+    int outcome = 0;
+    {
+      testkit::HeadlessGame h;
+      h.StartProgram();
+      h.Click(h.form.InstructionsButton);
+      if (std::ranges::any_of(h.sequencer.commands, [](const std::string& c) { return c[0] == 'o'; })) outcome |= 1;
+      if (!h.shellOpener.targets.empty()) outcome |= 2;
+      // Before the game clears its folder away on its way out, the folder holds no piece of either.
+      const std::string folder = h.game.Files.TempDir;
+      if (folder.empty()) outcome |= 4;
+      for (const char* name : {"bmk_midi.tmp", "brimmock.txt"}) {
+        if (fs::exists(folder + name)) outcome |= 8;
+      }
+    }
+    ::_exit(outcome);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a piece of the tune was played, 2: a piece of the document was opened";
-  // The child ended without clearing its folder away: it holds no piece of either.
-  const std::vector<std::string> folders = Entries(temp.Dir());
-  ASSERT_EQ(folders.size(), 1u);
-  for (const char* name : {"bmk_midi.tmp", "brimmock.txt"}) {
-    EXPECT_FALSE(fs::exists(temp.Dir() + "/" + folders[0] + "/" + name)) << name;
-  }
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a piece of the tune was played, 2: a piece of the document was opened, "
+                                       "4: no private folder, 8: a piece was left in the folder";
 }
 
 TEST(Faults, AFileSizeLimitDoesNotEndTheProgram) {

@@ -10,13 +10,13 @@
 
 #include "forms/keyboard.h"
 #include "shell/main_window.h"
-#include "support/game_harness.h"
 #include "support/match_setup.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::GameHarness;
+using testkit::HeadlessGame;
 
 bool Exists(const std::string& path) { return !path.empty() && fs::exists(path); }
 
@@ -28,7 +28,7 @@ std::vector<char> ReadFile(const std::string& path) {
 std::vector<char> Bytes(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The number of the track whose piece the music file holds, or 0 when it holds none of them.
-std::int16_t PieceInTheMusicFile(GameHarness& h) {
+std::int16_t PieceInTheMusicFile(HeadlessGame& h) {
   const std::vector<char> playing = ReadFile(h.game.Files.TempDir + "bmk_midi.tmp");
   for (engine::MusicTrack track :
        {engine::YearMusic(1), engine::YearMusic(2), engine::YearMusic(3), engine::YearMusic(4), engine::YearMusic(5),
@@ -39,7 +39,7 @@ std::int16_t PieceInTheMusicFile(GameHarness& h) {
 }
 
 TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
-  GameHarness h;
+  HeadlessGame h;
   h.form.Load();
   const std::string dir = h.game.Files.TempDir;
   ASSERT_FALSE(dir.empty());
@@ -79,7 +79,7 @@ TEST(Game, StartUpShowsTheBannerWithTheTitleMusicFirstAndLoadsOnTheFirstTick) {
 }
 
 TEST(Game, AWholeGameFromTheTitleMenuToVictoryAndOut) {
-  GameHarness h;
+  HeadlessGame h;
   h.StartProgram();
   const std::string dir = h.game.Files.TempDir;
   h.Click(h.form.StartNewGame);
@@ -116,7 +116,7 @@ TEST(Game, AWholeGameFromTheTitleMenuToVictoryAndOut) {
 }
 
 TEST(Game, ClosingTheWindowMidYearReturnsToTheTitleAndClosingThereEndsTheProgram) {
-  GameHarness h;
+  HeadlessGame h;
   h.StartProgram();
   const std::string dir = h.game.Files.TempDir;
   h.random.Queue(0.0f);  // the player moves first
@@ -138,7 +138,7 @@ TEST(Game, ClosingTheWindowMidYearReturnsToTheTitleAndClosingThereEndsTheProgram
 }
 
 TEST(Game, ExitGameEndsTheProgramAndLeavesNoFile) {
-  GameHarness h;
+  HeadlessGame h;
   h.StartProgram();
   const std::string dir = h.game.Files.TempDir;
   h.Click(h.form.ExitGame);
@@ -150,7 +150,7 @@ TEST(Game, ExitGameEndsTheProgramAndLeavesNoFile) {
 }
 
 TEST(Game, TheMusicSettingStopsAndRestartsTheTitlePiece) {
-  GameHarness h;
+  HeadlessGame h;
   h.StartProgram();
   const std::string dir = h.game.Files.TempDir;
   const std::size_t cuesBefore = h.wavPlayer.played.size();
@@ -177,31 +177,31 @@ TEST(Game, AFightStartedWhileAScreenComesUpKeepsItsYearsMusic) {
   struct Case {
     const char* name;
     // Leads from the first turn of 1996 into the change of screen.
-    std::function<void(GameHarness&, forms::Keyboard&)> leave;
+    std::function<void(HeadlessGame&, forms::Keyboard&)> leave;
     // Whether the screen coming up is the one painted.
-    std::function<bool(const GameHarness&)> comingUp;
+    std::function<bool(const HeadlessGame&)> comingUp;
     // What the player presses on it at once.
-    std::function<forms::Widget&(GameHarness&)> pressed;
+    std::function<forms::Widget&(HeadlessGame&)> pressed;
   };
   const Case cases[] = {
       {"Escape, then Start New Game as the title shows",
-       [](GameHarness&, forms::Keyboard& keys) { keys.Press(forms::Key::Escape, false, false, false); },
-       [](const GameHarness& g) { return g.form.LinksBox.Visible; },
-       [](GameHarness& g) -> forms::Widget& { return g.form.StartNewGame; }},
+       [](HeadlessGame&, forms::Keyboard& keys) { keys.Press(forms::Key::Escape, false, false, false); },
+       [](const HeadlessGame& g) { return g.form.LinksBox.Visible; },
+       [](HeadlessGame& g) -> forms::Widget& { return g.form.StartNewGame; }},
       {"Try Again as the game-over screen shows",
-       [](GameHarness& g, forms::Keyboard&) {
+       [](HeadlessGame& g, forms::Keyboard&) {
          testing_support::MatchSetup(g.game.Match).Bars().player.life = 1;
          g.Click(g.form.Action(engine::Move::Punch));
          g.RunPendingStep();  // the punch
          g.RunPendingStep();  // the hand-over finds the player beaten
          g.RunPendingStep();
        },
-       [](const GameHarness& g) { return g.form.PlayArea.Picture == g.form.OverPic.Picture; },
-       [](GameHarness& g) -> forms::Widget& { return g.form.Action(engine::Move::TryAgain); }},
+       [](const HeadlessGame& g) { return g.form.PlayArea.Picture == g.form.OverPic.Picture; },
+       [](HeadlessGame& g) -> forms::Widget& { return g.form.Action(engine::Move::TryAgain); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameHarness h;
+    HeadlessGame h;
     forms::Keyboard keys{h.form,
                          {[&h](forms::Widget& w) { h.loop.Post([&w] { forms::DeliverClick(w); }); },
                           [&h] { forms::PostCloseRequest(h.form, h.loop); }, nullptr, nullptr}};
@@ -237,7 +237,7 @@ TEST(Game, EachSettingsBoxChangesItsSettingAndShowsIt) {
   for (const Case& c : {Case{&shell::MainForm::MusicEnabled, &shell::Settings::music},
                         Case{&shell::MainForm::SoundEnabled, &shell::Settings::sound},
                         Case{&shell::MainForm::FastMessage, &shell::Settings::fastMessages}}) {
-    GameHarness h;
+    HeadlessGame h;
     h.StartProgram();
     forms::CheckBox& box = h.form.*c.box;
     EXPECT_TRUE(h.game.CurrentSettings().*c.setting) << box.Name;
@@ -252,7 +252,7 @@ TEST(Game, EachSettingsBoxChangesItsSettingAndShowsIt) {
 }
 
 TEST(Game, SlowMessagesAndSilentCues) {
-  GameHarness h;
+  HeadlessGame h;
   h.StartProgram();
   h.Click(h.form.FastMessage);
   EXPECT_EQ(h.game.Match.MessageDelay(), 2000);
@@ -270,7 +270,7 @@ TEST(Game, SlowMessagesAndSilentCues) {
 }
 
 TEST(Game, TheLinksHandTheirTargetsToTheShell) {
-  GameHarness h;
+  HeadlessGame h;
   h.StartProgram();
   h.Click(h.form.HomePageLink);
   h.Click(h.form.EmailLink);

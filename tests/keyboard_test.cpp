@@ -12,18 +12,18 @@
 
 #include "forms/offered_controls.h"
 #include "shell/main_window.h"
-#include "support/game_harness.h"
 #include "support/match_setup.h"
+#include "testkit/headless_game.h"
 
 namespace {
 
 using forms::CharacterKey;
 using forms::Key;
-using testing_support::GameHarness;
+using testkit::HeadlessGame;
 
 // The game with a keyboard whose presses are queued as clicks, as the window delivers them.
 struct KeyboardGame : ::testing::Test {
-  GameHarness h;
+  HeadlessGame h;
   int closeRequests = 0;
   forms::Keyboard keyboard{
       h.form, forms::KeyboardCommands{[this](forms::Widget& w) { h.loop.Post([&w] { forms::DeliverClick(w); }); },

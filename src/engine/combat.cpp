@@ -133,6 +133,8 @@ void AttackPatterns::Build(platform::Random& random) {
   }
 }
 
+int AttackPatterns::FragmentCount(std::int16_t level) { return static_cast<int>(Recipes[level].fragments.size()); }
+
 Attack AttackPatterns::Next(std::int16_t level) {
   const std::string& pattern = Pattern[level];
   const auto attack = static_cast<Attack>(pattern[static_cast<std::size_t>(Position[level] - 1)] - '0');

@@ -82,6 +82,8 @@ struct AttackPatterns {
   void Build(platform::Random& random);
   // The attack at the reading position of this level's pattern; the pattern is read round and round.
   Attack Next(std::int16_t level);
+  // How many fragments a level's pattern is put together from.
+  static int FragmentCount(std::int16_t level);
 };
 
 }  // namespace engine
