@@ -220,11 +220,13 @@ TEST(HostRun, AnIdleGameOverScreenWithALifeBelowZeroDrawsNothing) {
   forms::WindowHost host(game.Window, loop, shell::GameWindowSettings());
   engine::Match& match = game.Match;
 
-  // Once the title menu is up: a year lost with a life of -5, then, once Morvane's bar stands full, a quarter
-  // of a second of the idle game-over screen.
+  // Once the title menu is up: a year lost with a life of -5, then, once Morvane's bar stands full and has
+  // been drawn so, a quarter of a second of the idle game-over screen. On a busy machine the driver's tick
+  // may fall due together with the bar's last step and run before that step is drawn, so the count is
+  // taken at the driver's next tick, after the window has drawn what the last step changed.
   forms::Timer driver{"Driver"};
   loop.AddTimer(driver);
-  enum class Stage { Title, Filling, Idle } stage = Stage::Title;
+  enum class Stage { Title, Filling, Full, Idle } stage = Stage::Title;
   int drawnAtGameOver = 0, drawnWhenIdle = 0;
   std::int64_t lifeBarDueWhenIdle = 0;
   driver.Tick = [&] {
@@ -236,6 +238,8 @@ TEST(HostRun, AnIdleGameOverScreenWithALifeBelowZeroDrawsNothing) {
       drawnAtGameOver = host.FramesDrawn();
       stage = Stage::Filling;
     } else if (stage == Stage::Filling && match.Bars().morvane.width == engine::FullLife) {
+      stage = Stage::Full;
+    } else if (stage == Stage::Full) {
       drawnWhenIdle = host.FramesDrawn();
       lifeBarDueWhenIdle = game.Window.LifeBarTimer.DueMs();
       driver.SetInterval(250);

@@ -467,7 +467,9 @@ TEST_P(RealVoiceYear, PlayedByKeysAtTheGamesPaceIsSaidWholeAndInOrder) {
     // A power kick at every look, whoever's turn it is, and every twentieth look the question of the lives.
     return std::string(++looks % 20 == 0 ? "l" : "6");
   };
-  if (!fast) steering.longest = 480s;
+  // The year takes about 250 s with "Fast Messages?" and 400 s without on a quiet machine; a busy one
+  // renders and says each line later, so the limit only guards against a year that is never decided.
+  steering.longest = fast ? 450s : 540s;
   bool won = false;
   const std::filesystem::path replay = dir.path / "spoken.replay";
   PlayAYearByKeys(dir.path, {"--speak", "--record", replay.string()},
