@@ -1171,10 +1171,21 @@ try {
     );
   check(kept > 0, `the service worker keeps the game's files for offline play (${kept} files)`);
 
-  // A new build put on the server while a fight is played: the fight goes on, the page says once that
-  // a new version is ready, a second tab opened meanwhile plays the older build whole from its cache, and
-  // once both are closed the next load runs the new build alone.
-  const buildOf = () => page.evaluate(() => window.brimmockBuild || 'first');
+  // A new build put on the server while a fight is played: the page says once that a new version is
+  // ready; a second tab opened meanwhile runs the new build alone, while the first one's fight goes on
+  // in its own build, every file it asks for still its build's; once it is closed its cache goes.
+  const runs = (tab) =>
+    tab.evaluate(async () => ({
+      build: window.brimmockBuild || 'first',
+      marked: document.querySelector('meta[name="build"]') !== null,
+      notice: document.getElementById('update').textContent,
+      // What this tab gets when it asks for its build's files now.
+      fetched: [
+        (await (await fetch('brimmock.js')).text()).includes('brimmockBuild'),
+        (await (await fetch('index.html')).text()).includes('name="build"'),
+      ],
+      caches: await caches.keys(),
+    }));
   await click(at.startNewGame);
   check(await waitForSize(480, 450), 'Start New Game shows the play screen before the new build comes');
   const next = nextBuild(siteDir);
@@ -1193,35 +1204,45 @@ try {
     notice !== '' && noticeBox >= canvasBottom,
     `a new build found during a fight is announced below the game, not over it ("${notice}")`,
   );
+  const other = await browser.newPage();
+  await other.setViewport(mainViewport);
+  other.on('pageerror', (e) => failures.push('page error in the second tab: ' + e.message));
+  await other.goto(server.url + 'index.html', { waitUntil: 'load' });
+  const otherStarts = await other
+    .waitForFunction(
+      () => {
+        const c = document.getElementById('canvas');
+        return !c.hidden && c.width === 480 && c.height === 392;
+      },
+      { timeout: 30000, polling: 50 },
+    )
+    .then(
+      () => true,
+      () => false,
+    );
+  const otherRuns = await runs(other);
+  check(
+    otherStarts &&
+      otherRuns.build === 'next' &&
+      otherRuns.marked &&
+      otherRuns.fetched.every((f) => f) &&
+      otherRuns.notice === '',
+    `a tab opened while the first one fights runs the new build alone (${JSON.stringify(otherRuns)})`,
+  );
   const goesOn = await fightYear(
     (turn) => (turn % 2 ? at.powerKick : at.kick),
     'play-1997',
     async () => {},
     2,
   );
+  const firstRuns = await runs(page);
   check(
-    goesOn.decided !== null && (await buildOf()) === 'first',
-    `the fight goes on in the first build (${goesOn.turns} moves, ${goesOn.decided})`,
-  );
-  const other = await browser.newPage();
-  await other.setViewport(mainViewport);
-  await other.goto(server.url + 'index.html', { waitUntil: 'load' });
-  const otherStarts = await other
-    .waitForFunction(() => !document.getElementById('canvas').hidden && document.getElementById('update').textContent, {
-      timeout: 30000,
-    })
-    .then(
-      () => true,
-      () => false,
-    );
-  const otherBuild = await other.evaluate(() => ({
-    build: window.brimmockBuild || 'first',
-    marked: document.querySelector('meta[name="build"]') !== null,
-    notice: document.getElementById('update').textContent,
-  }));
-  check(
-    otherStarts && otherBuild.build === 'first' && !otherBuild.marked && otherBuild.notice !== '',
-    `a second tab opened meanwhile plays the first build whole and says the new one is ready (${JSON.stringify(otherBuild)})`,
+    goesOn.decided !== null &&
+      firstRuns.build === 'first' &&
+      !firstRuns.marked &&
+      firstRuns.fetched.every((f) => !f) &&
+      firstRuns.notice === notice,
+    `the fight goes on in the first build, whose files it still gets (${goesOn.turns} moves, ${goesOn.decided}, ${JSON.stringify(firstRuns)})`,
   );
   await other.close();
   await page.close();
@@ -1229,20 +1250,21 @@ try {
   await page.setViewport(mainViewport);
   page.on('pageerror', (e) => failures.push('page error: ' + e.message));
   await page.goto(server.url + 'index.html', { waitUntil: 'load' });
-  check(await waitForSize(480, 392), 'with both tabs closed, the next load shows the title menu');
-  const after = await page.evaluate(async () => ({
-    build: window.brimmockBuild || 'first',
-    marked: document.querySelector('meta[name="build"]') !== null,
-    caches: await caches.keys(),
-    notice: document.getElementById('update').textContent,
-  }));
+  check(await waitForSize(480, 392), 'with the older tab closed, the next load shows the title menu');
+  const alone = await page
+    .waitForFunction(async () => (await caches.keys()).length === 1, { timeout: 10000, polling: 200 })
+    .then(
+      () => true,
+      () => false,
+    );
+  const after = await runs(page);
   check(
-    after.build === 'next' &&
+    alone &&
+      after.build === 'next' &&
       after.marked &&
-      after.caches.length === 1 &&
       after.caches[0] === 'brimmock-' + next.version &&
       after.notice === '',
-    `the next load runs the new build alone, from its own cache (${JSON.stringify(after)})`,
+    `the next load runs the new build alone, and only its cache is kept (${JSON.stringify(after)})`,
   );
   server.close();
   const requestsBefore = server.sent.requests;
