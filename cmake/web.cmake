@@ -80,7 +80,13 @@ function(page_file to from)
   set(page_outputs ${page_outputs} "${BRIMMOCK_WEB_OUT}/${to}" PARENT_SCOPE)
 endfunction()
 
-page_file(${fluidsynth_js} "${node_package}/externals/${fluidsynth_js}")
+# The synthesizer starts with 8 MiB of memory instead of its build's 64 (it grows when it needs more).
+set(BRIMMOCK_WEB_SYNTH_MIB 8 CACHE STRING "MiB of memory the page's synthesizer starts with")
+add_custom_command(OUTPUT "${BRIMMOCK_WEB_OUT}/${fluidsynth_js}"
+  COMMAND "${PROJECT_SOURCE_DIR}/scripts/shrink-synth-memory" "${node_package}/externals/${fluidsynth_js}"
+          "${BRIMMOCK_WEB_OUT}/${fluidsynth_js}" ${BRIMMOCK_WEB_SYNTH_MIB}
+  DEPENDS "${PROJECT_SOURCE_DIR}/scripts/shrink-synth-memory" "${node_package}/externals/${fluidsynth_js}" VERBATIM)
+list(APPEND page_outputs "${BRIMMOCK_WEB_OUT}/${fluidsynth_js}")
 page_file(favicon.png "${PROJECT_SOURCE_DIR}/assets/icon/brimmock.png")
 
 # The soundfont holds only the instruments the tunes play, their samples in Ogg Vorbis: a fifteenth of
