@@ -7,13 +7,17 @@
 // - the layout shift of a first visit, on this desktop viewport and on a phone's (390x844 at 3, touch);
 // - the processor time the page takes while it idles on the title with the music off, on the title with
 //   its music, and in a fight with its music; the game's and the synthesizer's WebAssembly memory and the
-//   memory of all the browser's processes (their proportional set size), each beside a blank page's.
+//   memory of all the browser's processes (their proportional set size), each beside a blank page's;
+// - Lighthouse's four scores with its mobile and its desktop presets, medians of LIGHTHOUSE_RUNS fresh
+//   browsers each (3 unless told), with the audits that cost points.
 // The menu counts as drawn at the first frame the game puts on its canvas whose menu area is the title
 // menu's, pixel for pixel (a fingerprint taken from a first, uncounted load), not when the canvas shows.
 // Usage: node measure.mjs SITE_DIR [IDLE_SECONDS]
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import lighthouse from 'lighthouse';
+import desktopConfig from 'lighthouse/core/config/desktop-config.js';
 import { serve, launchChromium } from './harness.mjs';
 
 const [siteDir, idleArg] = process.argv.slice(2);
@@ -285,8 +289,64 @@ async function phoneShift(server) {
   }
 }
 
+// Lighthouse's report on the page with one preset, in a fresh browser: the four scores (of 100), the
+// figures behind Performance and the audits that did not pass.
+const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
+async function lighthouseReport(url, preset) {
+  const { browser, cleanUp } = await launchChromium();
+  try {
+    const port = Number(new URL(browser.wsEndpoint()).port);
+    const { lhr } = await lighthouse(
+      url,
+      { port, output: 'json', logLevel: 'error', onlyCategories: categories },
+      preset === 'desktop' ? desktopConfig : undefined,
+    );
+    const figure = (id) => lhr.audits[id].numericValue;
+    return {
+      scores: categories.map((c) => Math.round(lhr.categories[c].score * 100)),
+      figures: {
+        FCP: figure('first-contentful-paint'),
+        LCP: figure('largest-contentful-paint'),
+        TBT: figure('total-blocking-time'),
+        SI: figure('speed-index'),
+        CLS: figure('cumulative-layout-shift'),
+      },
+      failed: categories.flatMap((c) =>
+        lhr.categories[c].auditRefs
+          .filter((r) => r.weight > 0 && lhr.audits[r.id].score !== null && lhr.audits[r.id].score < 0.9)
+          .map((r) => `${r.id} ${lhr.audits[r.id].displayValue || lhr.audits[r.id].score}`),
+      ),
+    };
+  } finally {
+    await cleanUp();
+  }
+}
+
+async function lighthouseScores(url) {
+  const runs = Number(process.env.LIGHTHOUSE_RUNS) || 3;
+  for (const preset of ['mobile', 'desktop']) {
+    const reports = [];
+    for (let i = 0; i < runs; i++) reports.push(await lighthouseReport(url, preset));
+    const scores = categories.map((_, i) => median(reports.map((r) => r.scores[i])));
+    const figures = Object.keys(reports[0].figures).map((name) => {
+      const value = median(reports.map((r) => r.figures[name]));
+      return `${name} ${name === 'CLS' ? value.toFixed(3) : (value / 1000).toFixed(2) + ' s'}`;
+    });
+    const failed = [...new Set(reports.flatMap((r) => r.failed))];
+    console.log(
+      `Lighthouse ${preset}, medians of ${runs}: Performance ${scores[0]}, Accessibility ${scores[1]}, ` +
+        `Best Practices ${scores[2]}, SEO ${scores[3]} (Performance ${reports.map((r) => r.scores[0]).join(' ')}; ` +
+        `${figures.join(', ')}; below 0.9: ${failed.join(', ') || 'nothing'})`,
+    );
+  }
+}
+
 const server = await serve(siteDir);
 try {
+  if (process.env.ONLY === 'lighthouse') {
+    await lighthouseScores(server.url + 'index.html');
+    process.exit(0);
+  }
   const fingerprint = await takeFingerprint(server.url);
   const row = (what, game, blank, unit) =>
     console.log(
@@ -340,6 +400,8 @@ try {
     `memory with the title's music: the game's WebAssembly ${mib(memory.game)} MiB, the synthesizer's ${mib(memory.synth)} MiB; ` +
       `all processes ${mib(memory.all)} MiB, a blank page ${mib(blankMemory)} MiB (+${mib(memory.all - blankMemory)} MiB)`,
   );
+  console.log('');
+  await lighthouseScores(server.url + 'index.html');
 } finally {
   server.close();
 }
