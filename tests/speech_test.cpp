@@ -535,8 +535,10 @@ TEST_F(SpokenGame, TheVoiceKeysRepeatReviewSilenceAndPaceOnlyWhileSpeechIsOn) {
 
 }  // namespace
 
-// A move key pressed in Morvane's turn sounds its own cue at once, at every press, cuts off nothing, and
-// its reason is said once, after the line being said; with speech off the key stays as silent as ever.
+// A move key pressed in Morvane's turn sounds its own cue at once, at every press, and its reason is said
+// once: pressed in her next turn while her news is said, it cuts off nothing and the reason waits for the
+// line being said; pressed while her hand-over is said, the reason, which tells the same, takes the
+// hand-over's place, as any line may. With speech off the key stays as silent as ever.
 TEST_F(SpokenGame, ARefusedMoveSoundsAtEveryPressWhileItsReasonWaitsForTheNews) {
   OpenSpeech(true);
   h.StartProgram();
@@ -548,41 +550,60 @@ TEST_F(SpokenGame, ARefusedMoveSoundsAtEveryPressWhileItsReasonWaitsForTheNews) 
     return std::count_if(h.wavPlayer.played.begin(), h.wavPlayer.played.end(),
                          [&](const auto& played) { return played.data() == h.game.Sounds.SoundRefused.data(); });
   };
-  // Morvane's news (her attack, her blow), which nothing may cut off, not her hand-over, which may give way.
   const std::string handOver = shell::SpokenMessage(engine::MorvanesTurnMessage, MessageKind::MorvaneSide);
-  const auto morvanesNewsBeingSaid = [&] {
-    for (int ms = 0; ms < 60000; ms += 10) {
-      const std::optional<std::size_t> at = speech->Saying();
-      if (h.game.Match.Turn() == engine::TurnState::MorvanesTurn && at &&
-          speech->lines[*at].text.starts_with("Foe: ") && speech->lines[*at].text != handOver) {
-        return true;
+  const auto isHandOver = [&](const std::string& text) { return text == handOver; };
+  // Morvane's news (her attack, her blow), which nothing may cut off.
+  const auto isNews = [&](const std::string& text) { return text.starts_with("Foe: ") && text != handOver; };
+  struct Moment {
+    const char* name;
+    std::function<bool(const std::string&)> isBeingSaid;
+    bool givesWay;
+  } const moments[] = {{"her hand-over", isHandOver, true}, {"her news", isNews, false}};
+  long soundsBefore = 0;
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    while (h.game.Match.Turn() != engine::TurnState::PlayersTurn) Advance(10);
+    ASSERT_TRUE(Press(CharacterKey('5')));
+    const auto beingSaid = [&] {
+      for (int ms = 0; ms < 60000; ms += 10) {
+        const std::optional<std::size_t> at = speech->Saying();
+        if (h.game.Match.Turn() == engine::TurnState::MorvanesTurn && at &&
+            moment.isBeingSaid(speech->lines[*at].text)) {
+          return true;
+        }
+        Advance(10);
       }
-      Advance(10);
+      return false;
+    };
+    ASSERT_TRUE(beingSaid());
+    const std::size_t saying = *speech->Saying();
+    const std::size_t cutBefore = speech->CutOff().size();
+    ASSERT_TRUE(Press(CharacterKey('1')));
+    EXPECT_EQ(refusedSounds(), soundsBefore + 1) << "the refusal is heard at once";
+    Advance(50);
+    ASSERT_TRUE(Press(CharacterKey('2')));
+    EXPECT_EQ(refusedSounds(), soundsBefore + 2) << "and at every press";
+    soundsBefore = refusedSounds();
+    std::vector<std::size_t> cut = speech->CutOff();
+    cut.erase(cut.begin(), cut.begin() + static_cast<long>(cutBefore));
+    if (moment.givesWay) {
+      EXPECT_EQ(cut, (std::vector<std::size_t>{saying})) << "only the hand-over gives way";
+    } else {
+      EXPECT_EQ(speech->Saying(), saying) << "the line being said goes on";
+      EXPECT_TRUE(cut.empty()) << "news was cut off";
     }
-    return false;
-  };
-  ASSERT_TRUE(Press(CharacterKey('5')));
-  ASSERT_TRUE(morvanesNewsBeingSaid());
-  const std::size_t saying = *speech->Saying();
-  const std::size_t cutBefore = speech->CutOff().size();
-  ASSERT_TRUE(Press(CharacterKey('1')));
-  EXPECT_EQ(refusedSounds(), 1) << "the refusal is heard at once";
-  Advance(50);
-  ASSERT_TRUE(Press(CharacterKey('2')));
-  EXPECT_EQ(refusedSounds(), 2) << "and at every press";
-  EXPECT_EQ(speech->Saying(), saying) << "the line being said goes on";
-  EXPECT_EQ(speech->CutOff().size(), cutBefore);
-  while (speech->Saying() == saying) Advance(10);
-  Advance(10);
-  const std::vector<std::string> said = Said();
-  EXPECT_EQ(
-      std::count(said.begin() + static_cast<long>(saying) + 1, said.end(), "Not your turn: Morvane is attacking."), 1)
-      << "the reason is said once, after the line being said";
+    while (speech->Saying() == saying) Advance(10);
+    while (h.game.Match.Turn() == engine::TurnState::MorvanesTurn) Advance(10);
+    const std::vector<std::string> said = Said();
+    EXPECT_EQ(
+        std::count(said.begin() + static_cast<long>(saying) + 1, said.end(), "Not your turn: Morvane is attacking."), 1)
+        << "the reason is said once, after the line being said";
+  }
 
   ASSERT_TRUE(Press(CharacterKey('s'), false, true));
   while (h.game.Match.Turn() != engine::TurnState::PlayersTurn) Advance(10);
   ASSERT_TRUE(Press(CharacterKey('5')));
   while (h.game.Match.Turn() != engine::TurnState::MorvanesTurn) Advance(10);
   ASSERT_TRUE(Press(CharacterKey('1')));
-  EXPECT_EQ(refusedSounds(), 2) << "no refusal sound with speech off";
+  EXPECT_EQ(refusedSounds(), soundsBefore) << "no refusal sound with speech off";
 }
