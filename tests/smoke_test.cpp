@@ -621,30 +621,24 @@ TEST(Smoke, ASpeechDaemonThatStopsOrRestartsNeverHoldsTheGame) {
   EXPECT_GE(ShownMessages(log).size(), shownAtPause + 4) << "the fight stood still while the daemon did";
   EXPECT_GT(pings, 10);
   EXPECT_EQ(unanswered, 0) << "pings went unanswered while the daemon was stopped";
+  // Kicks go on being pressed until the daemon says a message again.
+  const auto speechComesBack = [&] {
+    const auto spokenBefore = static_cast<std::ptrdiff_t>(saysMessages());
+    return Eventually(
+        [&] {
+          key("5");
+          return saysMessages() > spokenBefore;
+        },
+        20s, 300ms);
+  };
   daemon->Resume();
-  const auto spokenAtResume = static_cast<std::ptrdiff_t>(saysMessages());
-  EXPECT_TRUE(Eventually(
-      [&] {
-        key("5");
-        return saysMessages() > spokenAtResume;
-      },
-      20s, 300ms))
-      << "speech did not come back once the daemon ran again:\n"
-      << daemon->Reports();
+  EXPECT_TRUE(speechComesBack()) << "speech did not come back once the daemon ran again:\n" << daemon->Reports();
 
   // A daemon ended and started anew at the same place.
   daemon.reset();
   daemon.emplace(daemonFolder);
   ASSERT_FALSE(daemon->Address().empty()) << "the daemon did not come up again";
-  const auto spokenAtRestart = static_cast<std::ptrdiff_t>(saysMessages());
-  EXPECT_TRUE(Eventually(
-      [&] {
-        key("5");
-        return saysMessages() > spokenAtRestart;
-      },
-      20s, 300ms))
-      << "speech did not come back after the daemon's restart:\n"
-      << daemon->Reports();
+  EXPECT_TRUE(speechComesBack()) << "speech did not come back after the daemon's restart:\n" << daemon->Reports();
 
   // SIGTERM ends the game cleanly, leaving nothing behind.
   kill(game.Pid(), SIGTERM);
